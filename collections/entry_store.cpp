@@ -1,0 +1,129 @@
+#include "collections/entry_store.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "collections/media.hpp"
+#include "shell/host_files.hpp"
+#include "shell/host_paths.hpp"
+
+namespace pwk {
+
+namespace {
+constexpr std::string_view kTenBlanks = "          ";
+}  // namespace
+
+EntryStore::EntryStore() { Clear({}); }
+
+EntryStore::Slot& EntryStore::At(int slot) {
+  if (slot < 1 || slot > Capacity()) throw std::out_of_range("no such slot");
+  return slots_[slot - 1];
+}
+
+const EntryStore::Slot& EntryStore::At(int slot) const {
+  if (slot < 1 || slot > Capacity()) throw std::out_of_range("no such slot");
+  return slots_[slot - 1];
+}
+
+std::string_view EntryStore::Artist(int slot) const {
+  const Slot& s = At(slot);
+  return std::string_view(text_).substr(s.artist_at, s.artist_length);
+}
+
+std::string_view EntryStore::Title(int slot) const {
+  const Slot& s = At(slot);
+  return std::string_view(text_).substr(s.title_at, s.title_length);
+}
+
+uint32_t EntryStore::Keep(std::string_view text) {
+  auto at = static_cast<uint32_t>(text_.size());
+  text_.append(text);
+  return at;
+}
+
+void EntryStore::SetArtist(int slot, std::string_view artist) {
+  artist = artist.substr(0, kArtistWidth);
+  At(slot).artist_at = Keep(artist);
+  At(slot).artist_length = static_cast<uint8_t>(artist.size());
+}
+
+void EntryStore::SetTitle(int slot, std::string_view title) {
+  title = title.substr(0, kTitleWidth);
+  At(slot).title_at = Keep(title);
+  At(slot).title_length = static_cast<uint8_t>(title.size());
+}
+
+void EntryStore::Clear(std::string_view fill) {
+  text_.assign(fill);
+  auto length = static_cast<uint8_t>(fill.size());
+  slots_.assign(MaxEntries, Slot{0, 0, length, length});
+}
+
+int EntryStore::Load(const std::string& host_path) {
+  host::TextReader reader(host_path);
+  int count = 0;
+  // The end of the data is tested before an artist line only: a file that ends after
+  // an artist line gives a last entry with an empty title.
+  while (!reader.AtEnd()) {
+    if (count == Capacity()) slots_.emplace_back();
+    Slot& slot = slots_[count++];
+    slot.artist_at = static_cast<uint32_t>(text_.size());
+    slot.artist_length = static_cast<uint8_t>(reader.ReadLineInto(text_, kArtistWidth));
+    slot.title_at = static_cast<uint32_t>(text_.size());
+    slot.title_length = static_cast<uint8_t>(reader.ReadLineInto(text_, kTitleWidth));
+  }
+  return count;
+}
+
+EntryStore& TheEntryStore() {
+  static EntryStore store;
+  return store;
+}
+
+int LoadCollection(StoreClearing clearing) { return LoadCollection(CurrentMedia.file, clearing); }
+
+int LoadCollection(std::string_view dos_path, StoreClearing clearing) {
+  EntryStore& store = TheEntryStore();
+  if (clearing == StoreClearing::kEmpty) store.Clear({});
+  if (clearing == StoreClearing::kTenBlanks) store.Clear(kTenBlanks);
+  return store.Load(host::HostPath(dos_path));
+}
+
+void AppendEntry(const Entry& entry) {
+  const std::string path = host::HostPath(CurrentMedia.file);
+  bool holds_nothing;
+  {
+    host::TextReader reader(path);
+    holds_nothing = reader.ReadLine(255).empty() && reader.AtEnd();
+  }
+  std::string bytes;
+  host::AppendLine(bytes, entry.artist);
+  host::AppendLine(bytes, entry.title);
+  // A file holding nothing, or one empty line, is made anew; any other gets the two
+  // lines at its end, in one write, so a failure cannot leave a lone artist line.
+  if (holds_nothing)
+    host::ReplaceFile(path, bytes);
+  else
+    host::AppendToFile(path, bytes);
+}
+
+void RewriteCollection(int count, int left_out) {
+  const EntryStore& store = TheEntryStore();
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(count) * 32);
+  for (int slot = 1; slot <= count; ++slot) {
+    if (slot == left_out) continue;
+    host::AppendLine(bytes, store.Artist(slot));
+    host::AppendLine(bytes, store.Title(slot));
+  }
+  host::ReplaceFile(host::HostPath(CurrentMedia.file), bytes);
+}
+
+std::string UpcaseText(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return upper;
+}
+
+}  // namespace pwk

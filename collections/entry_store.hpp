@@ -1,0 +1,71 @@
+#pragma once
+// The collection file format and the program-wide store of entries it is loaded into.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pwk {
+
+inline constexpr int MaxEntries = 500;
+inline constexpr size_t kArtistWidth = 30;
+inline constexpr size_t kTitleWidth = 45;
+
+struct Entry {
+  std::string artist;  // at most 30 characters
+  std::string title;   // at most 45 characters
+};
+
+// Slots 1 to 500, each an artist and a title. A file of more entries than that (written
+// by other means) makes the store grow, so that no rewrite can drop the entries past
+// the 500th. The texts live in one buffer, which keeps a large file's store close to the
+// file's own size.
+class EntryStore {
+ public:
+  EntryStore();
+
+  // Slots available: MaxEntries, or more after a larger file was loaded.
+  int Capacity() const { return static_cast<int>(slots_.size()); }
+  std::string_view Artist(int slot) const;
+  std::string_view Title(int slot) const;
+  // Replace one slot's text, cut to its width.
+  void SetArtist(int slot, std::string_view artist);
+  void SetTitle(int slot, std::string_view title);
+
+  // Every slot set to the fill text (empty, or ten blanks), capacity back to MaxEntries.
+  void Clear(std::string_view fill);
+  // Reads the file's entries into slots 1, 2, ... and returns their count.
+  int Load(const std::string& host_path);
+
+ private:
+  struct Slot {
+    uint32_t artist_at = 0;
+    uint32_t title_at = 0;
+    uint8_t artist_length = 0;
+    uint8_t title_length = 0;
+  };
+  Slot& At(int slot);
+  const Slot& At(int slot) const;
+  uint32_t Keep(std::string_view text);
+
+  std::vector<Slot> slots_;
+  std::string text_;
+};
+
+EntryStore& TheEntryStore();
+
+// How a screen empties the store before loading into it.
+enum class StoreClearing { kEmpty, kTenBlanks, kNone };
+
+// Loads the bound file (or the given DOS path) into the store; returns the count.
+int LoadCollection(StoreClearing clearing = StoreClearing::kEmpty);
+int LoadCollection(std::string_view dos_path, StoreClearing clearing);
+// Adds one entry at the end of the bound file.
+void AppendEntry(const Entry& entry);
+// Writes slots 1..count of the store to the bound file, leaving out one slot (0: none).
+void RewriteCollection(int count, int left_out = 0);
+// a to z as A to Z; every other character unchanged.
+std::string UpcaseText(std::string_view text);
+
+}  // namespace pwk

@@ -1,0 +1,117 @@
+#pragma once
+// The 80x25 colour text screen and keyboard as a pure model: cells of code page 437
+// bytes with attributes, a viewport, a cursor and the key reading rules. It knows
+// nothing of terminals; a backend shows it and feeds it keys.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "shell/dos_keys.hpp"
+
+namespace pwk {
+
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kScreenRows = 25;
+
+struct Attribute {
+  uint8_t fg = kLightGrey;  // 0-15
+  uint8_t bg = kBlack;      // 0-7
+  bool blink = false;
+  bool operator==(const Attribute&) const = default;
+};
+
+struct Cell {
+  uint8_t ch = ' ';
+  Attribute attr;
+  bool operator==(const Cell&) const = default;
+};
+
+struct Rect {
+  int x1, y1, x2, y2;  // screen columns and rows, inclusive
+  bool operator==(const Rect&) const = default;
+};
+
+// Where keys come from: the terminal backend, or a script in tests. WaitKey blocks
+// until a key is there; it shows the screen first, so a backend renders there.
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  virtual KeyEvent WaitKey() = 0;
+  // Empties the type-ahead (on Ctrl-Break).
+  virtual void FlushTypeAhead() {}
+};
+
+// What the model hands to the outside besides cells: the bell.
+class ConsoleEvents {
+ public:
+  virtual ~ConsoleEvents() = default;
+  virtual void Beep() {}
+};
+
+// Set from a signal handler, acted on at the next console write or key read.
+extern std::atomic<bool> gBreakRequested;
+// A terminating signal (SIGHUP, SIGTERM) to end on at the next console action; 0 none.
+extern std::atomic<int> gTerminateSignal;
+
+class Console {
+ public:
+  static constexpr int kLineBufferSize = 126;
+
+  explicit Console(KeySource* keys = nullptr, ConsoleEvents* events = nullptr);
+
+  void SetKeySource(KeySource* keys) { keys_ = keys; }
+  void SetEvents(ConsoleEvents* events) { events_ = events; }
+
+  void SetViewport(int x1, int y1, int x2, int y2);
+  void ClearViewport();
+  void MoveTo(int column, int row);
+  void SetForeground(int colour);
+  void SetBackground(int colour);
+  void PutText(std::string_view text, int width = 0);
+  void PutChar(uint8_t ch, int width = 0);
+  void PutInt(long value, int width = 0);
+  void PutLine();
+  int GetKey();
+  std::string GetLine(int max_length);
+
+  // Reads of the model, for the backend and for tests (columns and rows 1-based).
+  const Cell& CellAt(int column, int row) const { return cells_[row - 1][column - 1]; }
+  std::string TextAt(int column, int row, int length) const;
+  int CursorColumn() const { return cursor_x_; }
+  int CursorRow() const { return cursor_y_; }
+  Rect Viewport() const { return view_; }
+  Attribute CurrentAttribute() const { return attr_; }
+  // Counts every change of a cell or of the cursor, so a backend can skip a paint.
+  uint64_t Version() const { return version_; }
+
+  // Runs the Ctrl-Break and termination tests; a console write or key read calls it.
+  void CheckBreak();
+
+ private:
+  void WriteRaw(uint8_t ch);
+  void LineFeed();
+  void ScrollUp();
+  int ReadKeyCode(bool discard_pending);
+
+  std::array<std::array<Cell, kScreenColumns>, kScreenRows> cells_{};
+  Attribute attr_{};
+  Rect view_{1, 1, kScreenColumns, kScreenRows};
+  int cursor_x_ = 1;
+  int cursor_y_ = 1;
+  uint8_t pending_scan_ = 0;
+  std::array<uint8_t, kLineBufferSize + 1> line_buffer_{};
+  int line_buffer_filled_ = 0;  // positions ever written
+  uint64_t version_ = 0;
+  KeySource* keys_;
+  ConsoleEvents* events_;
+};
+
+// The one console of the program: screens are plain functions over it.
+Console& TheConsole();
+// Installs a console for the current run (the program's or a test's).
+void InstallConsole(Console* console);
+
+}  // namespace pwk

@@ -1,0 +1,258 @@
+#include "shell/host_files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "shell/program_stop.hpp"
+
+namespace pwk::host {
+
+namespace {
+
+constexpr size_t kReadChunk = 1 << 16;
+constexpr char kEndOfData = 26;
+WriteFault gWriteFault;
+
+std::string ParentOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void CheckErrno(int error, Access access, const std::string& path, const Where& where) {
+  if (error != 0) IoCheck(ErrorNumber(error, access, path), where);
+}
+
+// A drive without a root is a drive that is not ready.
+void CheckDrive(const std::string& path, const Where& where) {
+  if (path.empty()) IoCheck(kErrDriveNotReady, where);
+}
+
+int OpenRetrying(const std::string& path, int flags, mode_t mode = 0) {
+  int fd;
+  do fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+}  // namespace
+
+int ErrorNumber(int error, Access access, const std::string& path) {
+  switch (error) {
+    case 0:
+      return 0;
+    case ENOENT:
+      if (access == Access::kMakeDirectory) return kErrPathNotFound;
+      return IsDirectory(ParentOf(path)) ? kErrFileNotFound : kErrPathNotFound;
+    case ENOTDIR:
+      return kErrPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case EEXIST:
+    case ETXTBSY:
+      return kErrAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kErrDiskWrite;
+    case EIO:
+      return access == Access::kRead ? kErrDeviceRead : kErrDeviceWrite;
+    case ENXIO:
+    case ENODEV:
+    case EPIPE:
+      return kErrDeviceWrite;
+    default:
+      return kErrGeneralFailure;
+  }
+}
+
+void InjectWriteFault(WriteFault fault) { gWriteFault = fault; }
+
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    size_t chunk = bytes.size();
+    if (gWriteFault.bytes_allowed >= 0) {
+      if (gWriteFault.bytes_allowed == 0) return gWriteFault.error;
+      chunk = std::min<size_t>(chunk, gWriteFault.bytes_allowed);
+    }
+    ssize_t written = ::write(fd, bytes.data(), chunk);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (written == 0) return ENOSPC;  // the device took fewer characters than were written
+    if (gWriteFault.bytes_allowed > 0) gWriteFault.bytes_allowed -= written;
+    bytes.remove_prefix(written);
+  }
+  return 0;
+}
+
+TextReader::TextReader(const std::string& path, Where where) : path_(path) {
+  CheckDrive(path, where);
+  fd_ = OpenRetrying(path, O_RDONLY);
+  if (fd_ < 0) CheckErrno(errno, Access::kRead, path, where);
+  buffer_.resize(kReadChunk);
+}
+
+TextReader::~TextReader() { Close(); }
+
+void TextReader::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool TextReader::Fill(Where where) {
+  if (eof_ || fd_ < 0) return false;
+  ssize_t got;
+  do got = ::read(fd_, buffer_.data(), buffer_.size());
+  while (got < 0 && errno == EINTR);
+  if (got < 0) CheckErrno(errno, Access::kRead, path_, where);
+  if (got <= 0) {
+    eof_ = true;
+    return false;
+  }
+  begin_ = 0;
+  end_ = static_cast<size_t>(got);
+  return true;
+}
+
+bool TextReader::AtEnd(Where where) {
+  if (begin_ == end_ && !Fill(where)) return true;
+  return buffer_[begin_] == kEndOfData;
+}
+
+std::string TextReader::ReadLine(size_t max_length, Where where) {
+  std::string line;
+  ReadLineInto(line, max_length, where);
+  return line;
+}
+
+size_t TextReader::ReadLineInto(std::string& out, size_t max_length, Where where) {
+  size_t kept = 0;
+  for (;;) {
+    if (begin_ == end_ && !Fill(where)) return kept;
+    const char* start = buffer_.data() + begin_;
+    size_t available = end_ - begin_;
+    const char* cr = static_cast<const char*>(std::memchr(start, '\r', available));
+    size_t span = cr != nullptr ? static_cast<size_t>(cr - start) : available;
+    const char* stop = static_cast<const char*>(std::memchr(start, kEndOfData, span));
+    if (stop != nullptr) span = static_cast<size_t>(stop - start);
+    if (kept < max_length) {
+      size_t take = std::min(span, max_length - kept);
+      out.append(start, take);
+      kept += take;
+    }
+    begin_ += span;
+    if (stop != nullptr) return kept;  // the 26 stays: it ends the data for every later read
+    if (cr != nullptr) {
+      ++begin_;
+      if (begin_ == end_) Fill(where);
+      if (begin_ < end_ && buffer_[begin_] == '\n') ++begin_;
+      return kept;
+    }
+  }
+}
+
+void RequireFile(const std::string& path, Where where) {
+  CheckDrive(path, where);
+  int fd = OpenRetrying(path, O_RDONLY);
+  if (fd < 0) CheckErrno(errno, Access::kRead, path, where);
+  ::close(fd);
+}
+
+void CreateFile(const std::string& path, std::string_view bytes, Where where) {
+  CheckDrive(path, where);
+  int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) CheckErrno(errno, Access::kWrite, path, where);
+  int error = WriteAll(fd, bytes);
+  if (::close(fd) != 0 && error == 0) error = errno;
+  CheckErrno(error, Access::kWrite, path, where);
+}
+
+void AppendToFile(const std::string& path, std::string_view bytes, Where where) {
+  CheckDrive(path, where);
+  int fd = OpenRetrying(path, O_RDWR);
+  if (fd < 0) CheckErrno(errno, Access::kWrite, path, where);
+  struct stat info;
+  if (::fstat(fd, &info) != 0) {
+    int error = errno;
+    ::close(fd);
+    CheckErrno(error, Access::kWrite, path, where);
+  }
+  const off_t old_size = info.st_size;
+  // Writing starts at the first 26 among the last 128 bytes, which is cut off.
+  std::string tail(static_cast<size_t>(std::min<off_t>(old_size, 128)), '\0');
+  const off_t tail_start = old_size - static_cast<off_t>(tail.size());
+  off_t start = old_size;
+  if (!tail.empty() && ::pread(fd, tail.data(), tail.size(), tail_start) ==
+                           static_cast<ssize_t>(tail.size())) {
+    if (auto cut = tail.find(kEndOfData); cut != std::string::npos)
+      start = tail_start + static_cast<off_t>(cut);
+  }
+  int error = 0;
+  if (::lseek(fd, start, SEEK_SET) < 0) error = errno;
+  if (error == 0) error = WriteAll(fd, bytes);
+  if (error == 0 && start != old_size && ::ftruncate(fd, start + bytes.size()) != 0) error = errno;
+  if (error != 0) {
+    // Put the old bytes back, so the file never holds a part of the new entry.
+    if (::ftruncate(fd, old_size) == 0 && start != old_size)
+      (void)!::pwrite(fd, tail.data() + (start - tail_start), old_size - start, start);
+    ::close(fd);
+    CheckErrno(error, Access::kWrite, path, where);
+  }
+  if (::close(fd) != 0) CheckErrno(errno, Access::kWrite, path, where);
+}
+
+void ReplaceFile(const std::string& path, std::string_view bytes, Where where) {
+  CheckDrive(path, where);
+  mode_t mode = 0666;
+  int probe = OpenRetrying(path, O_WRONLY);
+  if (probe >= 0) {
+    struct stat info;
+    if (::fstat(probe, &info) == 0) mode = info.st_mode & 07777;
+    ::close(probe);
+  } else if (errno != ENOENT || !IsDirectory(ParentOf(path))) {
+    CheckErrno(errno, Access::kWrite, path, where);
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  std::string directory = ParentOf(path);
+  std::string temporary = directory + "/.pwk-" + path.substr(path.find_last_of('/') + 1) + "-XXXXXX";
+  int fd = ::mkstemp(temporary.data());
+  if (fd < 0) CheckErrno(errno, Access::kWrite, path, where);
+  int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
+  if (error == 0) error = WriteAll(fd, bytes);
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    CheckErrno(error, Access::kWrite, path, where);
+  }
+  if (int dir = OpenRetrying(directory, O_RDONLY | O_DIRECTORY); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+void MakeDirectory(const std::string& path, Where where) {
+  CheckDrive(path, where);
+  if (::mkdir(path.c_str(), 0777) != 0) CheckErrno(errno, Access::kMakeDirectory, path, where);
+}
+
+}  // namespace pwk::host

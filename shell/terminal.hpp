@@ -1,0 +1,42 @@
+#pragma once
+// The one piece that knows terminals: shows the console model through ncursesw and
+// turns terminal input into DOS keys.
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "shell/console.hpp"
+
+namespace pwk {
+
+class Terminal final : public KeySource, public ConsoleEvents {
+ public:
+  // Takes over the terminal, or explains why it cannot (no TERM, a "dumb" one, ...).
+  static std::unique_ptr<Terminal> Open(const Console& console, std::string* why);
+  ~Terminal() override;
+
+  KeyEvent WaitKey() override;
+  void FlushTypeAhead() override;
+  void Beep() override;
+
+  // Paints the model's changes; ncurses sends only what differs from the terminal.
+  void Present();
+  // Hands the terminal back as it was found; safe to call more than once.
+  void Restore();
+
+ private:
+  explicit Terminal(const Console& console);
+  bool TooSmall() const;
+  void PaintCells();
+  std::optional<KeyEvent> ReadOne();
+
+  const Console& console_;
+  uint64_t painted_version_ = ~uint64_t{0};
+  bool active_ = false;
+  bool sixteen_colours_ = false;
+  std::deque<KeyEvent> queued_;
+};
+
+}  // namespace pwk
