@@ -1,0 +1,7 @@
+#include "collections/artist_search.hpp"
+
+namespace pwk {
+
+void ArtistSearch() {}  // not built yet
+
+}  // namespace pwk
