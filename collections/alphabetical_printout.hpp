@@ -2,7 +2,8 @@
 
 namespace pwk {
 
-// Prints the bound collection ordered by the artist's first three characters, with the owner's address.
+// Prints the bound collection ordered by the artist's first three characters, with the owner's
+// address.
 void AlphabeticalPrintout();
 
 }  // namespace pwk

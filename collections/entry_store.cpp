@@ -1,5 +1,7 @@
 #include "collections/entry_store.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -13,7 +15,9 @@ namespace {
 constexpr std::string_view kTenBlanks = "          ";
 }  // namespace
 
-EntryStore::EntryStore() { Clear({}); }
+EntryStore::EntryStore() {
+  Clear({});
+}
 
 EntryStore::Slot& EntryStore::At(int slot) {
   if (slot < 1 || slot > Capacity()) throw std::out_of_range("no such slot");
@@ -32,35 +36,40 @@ std::string_view EntryStore::Artist(int slot) const {
 
 std::string_view EntryStore::Title(int slot) const {
   const Slot& s = At(slot);
-  return std::string_view(text_).substr(s.title_at, s.title_length);
+  return std::string_view(text_).substr(s.artist_at + s.artist_length, s.title_length);
 }
 
-uint32_t EntryStore::Keep(std::string_view text) {
-  auto at = static_cast<uint32_t>(text_.size());
-  text_.append(text);
-  return at;
+void EntryStore::Keep(Slot& slot, std::string_view artist, std::string_view title) {
+  // Both texts are copied first: they may be views into the buffer that grows here.
+  std::string pair(artist.substr(0, kArtistWidth));
+  pair.append(title.substr(0, kTitleWidth));
+  slot.artist_at = static_cast<uint32_t>(text_.size());
+  slot.artist_length = static_cast<uint8_t>(std::min(artist.size(), kArtistWidth));
+  slot.title_length = static_cast<uint8_t>(std::min(title.size(), kTitleWidth));
+  text_.append(pair);
 }
 
 void EntryStore::SetArtist(int slot, std::string_view artist) {
-  artist = artist.substr(0, kArtistWidth);
-  At(slot).artist_at = Keep(artist);
-  At(slot).artist_length = static_cast<uint8_t>(artist.size());
+  Keep(At(slot), artist, Title(slot));
 }
 
 void EntryStore::SetTitle(int slot, std::string_view title) {
-  title = title.substr(0, kTitleWidth);
-  At(slot).title_at = Keep(title);
-  At(slot).title_length = static_cast<uint8_t>(title.size());
+  Keep(At(slot), Artist(slot), title);
 }
 
 void EntryStore::Clear(std::string_view fill) {
   text_.assign(fill);
+  text_.append(fill);
   auto length = static_cast<uint8_t>(fill.size());
-  slots_.assign(MaxEntries, Slot{0, 0, length, length});
+  slots_.assign(MaxEntries, Slot{0, length, length});
 }
 
 int EntryStore::Load(const std::string& host_path) {
   host::TextReader reader(host_path);
+  // The kept text is never longer than the file: one allocation, touched only as filled.
+  struct stat info;
+  if (::stat(host_path.c_str(), &info) == 0 && info.st_size > 0)
+    text_.reserve(text_.size() + static_cast<size_t>(info.st_size));
   int count = 0;
   // The end of the data is tested before an artist line only: a file that ends after
   // an artist line gives a last entry with an empty title.
@@ -69,7 +78,6 @@ int EntryStore::Load(const std::string& host_path) {
     Slot& slot = slots_[count++];
     slot.artist_at = static_cast<uint32_t>(text_.size());
     slot.artist_length = static_cast<uint8_t>(reader.ReadLineInto(text_, kArtistWidth));
-    slot.title_at = static_cast<uint32_t>(text_.size());
     slot.title_length = static_cast<uint8_t>(reader.ReadLineInto(text_, kTitleWidth));
   }
   return count;
@@ -80,7 +88,9 @@ EntryStore& TheEntryStore() {
   return store;
 }
 
-int LoadCollection(StoreClearing clearing) { return LoadCollection(CurrentMedia.file, clearing); }
+int LoadCollection(StoreClearing clearing) {
+  return LoadCollection(CurrentMedia.file, clearing);
+}
 
 int LoadCollection(std::string_view dos_path, StoreClearing clearing) {
   EntryStore& store = TheEntryStore();
@@ -92,19 +102,30 @@ int LoadCollection(std::string_view dos_path, StoreClearing clearing) {
 void AppendEntry(const Entry& entry) {
   const std::string path = host::HostPath(CurrentMedia.file);
   bool holds_nothing;
+  bool title_missing;
   {
     host::TextReader reader(path);
     holds_nothing = reader.ReadLine(255).empty() && reader.AtEnd();
+    // Lines alternate artist, title; the data may end after an artist line.
+    title_missing = reader.AtEnd();
+    while (!title_missing) {
+      reader.ReadLine(0);
+      if (reader.AtEnd()) break;
+      reader.ReadLine(0);
+      title_missing = reader.AtEnd();
+    }
   }
   std::string bytes;
+  // Without the missing title line the new artist would become that entry's title.
+  if (title_missing && !holds_nothing) host::AppendLine(bytes, {});
   host::AppendLine(bytes, entry.artist);
   host::AppendLine(bytes, entry.title);
-  // A file holding nothing, or one empty line, is made anew; any other gets the two
-  // lines at its end, in one write, so a failure cannot leave a lone artist line.
+  // A file holding nothing, or one empty line, is made anew; any other gets the lines
+  // at its end, in one write, so a failure cannot leave a lone artist line.
   if (holds_nothing)
     host::ReplaceFile(path, bytes);
   else
-    host::AppendToFile(path, bytes);
+    host::AppendLines(path, bytes);
 }
 
 void RewriteCollection(int count, int left_out) {

@@ -19,14 +19,15 @@ struct Entry {
 
 // Slots 1 to 500, each an artist and a title. A file of more entries than that (written
 // by other means) makes the store grow, so that no rewrite can drop the entries past
-// the 500th. The texts live in one buffer, which keeps a large file's store close to the
-// file's own size.
+// the 500th. The texts live in one buffer, a slot's title right after its artist, which
+// keeps a large file's store close to the file's own size.
 class EntryStore {
  public:
   EntryStore();
 
   // Slots available: MaxEntries, or more after a larger file was loaded.
   int Capacity() const { return static_cast<int>(slots_.size()); }
+  // Views into the store: valid until the next change of it.
   std::string_view Artist(int slot) const;
   std::string_view Title(int slot) const;
   // Replace one slot's text, cut to its width.
@@ -37,17 +38,18 @@ class EntryStore {
   void Clear(std::string_view fill);
   // Reads the file's entries into slots 1, 2, ... and returns their count.
   int Load(const std::string& host_path);
+  // Bytes held for the slots and their texts.
+  size_t BytesHeld() const { return slots_.capacity() * sizeof(Slot) + text_.capacity(); }
 
  private:
   struct Slot {
-    uint32_t artist_at = 0;
-    uint32_t title_at = 0;
+    uint32_t artist_at = 0;  // the title follows the artist
     uint8_t artist_length = 0;
     uint8_t title_length = 0;
   };
   Slot& At(int slot);
   const Slot& At(int slot) const;
-  uint32_t Keep(std::string_view text);
+  void Keep(Slot& slot, std::string_view artist, std::string_view title);
 
   std::vector<Slot> slots_;
   std::string text_;

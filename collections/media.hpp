@@ -8,9 +8,9 @@
 namespace pwk {
 
 struct MediaType {
-  char letter;                     // the main menu's key
-  std::string_view file;           // DOS path on the current drive
-  std::string_view display_name;   // singular: screens add "s" and other words
+  char letter;                    // the main menu's key
+  std::string_view file;          // DOS path on the current drive
+  std::string_view display_name;  // singular: screens add "s" and other words
 };
 
 inline constexpr std::array<MediaType, 5> kMediaTypes = {{

@@ -1,6 +1,7 @@
 #include <array>
 #include <string>
 
+#include "profile/initialization_menu.hpp"
 #include "profile/owner_profile.hpp"
 #include "shell/host_files.hpp"
 #include "shell/host_paths.hpp"
@@ -11,11 +12,9 @@ void CheckSetup() {
   std::array<std::string, kConfigLines> lines;
   {
     host::TextReader config(host::HostPath(kConfigFile));
-    for (std::string& line : lines) line = config.ReadLine(255);
+    for (std::string& line : lines) line = config.ReadLine(kConfigLineLength);
   }
-  if (lines[6] != SetupMarker) {
-    // The Initialization Menu comes with the owner profile screens.
-  }
+  if (lines[kConfigLines - 1] != SetupMarker) InitializationMenu();
 }
 
 }  // namespace pwk

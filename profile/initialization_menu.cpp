@@ -1,7 +1,156 @@
 #include "profile/initialization_menu.hpp"
 
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "collections/entry_store.hpp"
+#include "profile/owner_profile.hpp"
+#include "shell/console_ops.hpp"
+#include "shell/dos_keys.hpp"
+#include "shell/screen_kit.hpp"
+
 namespace pwk {
 
-void InitializationMenu() {}  // not built yet
+namespace {
+
+struct ProfileField {
+  std::string OwnerProfile::*value;
+  int max_length;
+  int row;
+  int label_column;
+  std::string_view label;
+  int hot_column;            // the red letter of modify mode, drawn over the label
+  char hot_letter;           // as drawn: State shows its second letter, in lower case
+  char key;                  // modify mode's key, upper case
+  int entry_x1, entry_x2;    // input viewport of the first pass
+  int clear_x1, clear_x2;    // what modify mode clears first
+  int modify_x1, modify_x2;  // input viewport of modify mode
+};
+
+// In the order the first pass asks for them.
+constexpr std::array<ProfileField, 6> kFields = {{
+    {&OwnerProfile::name, 25, 9, 19, "Name:", 19, 'N', 'N', 25, 50, 25, 60, 25, 60},
+    {&OwnerProfile::street, 30, 11, 19, "Street:", 19, 'S', 'S', 27, 57, 27, 60, 27, 60},
+    {&OwnerProfile::city_town, 15, 13, 19, "City/Town:", 19, 'C', 'C', 30, 45, 30, 46, 30, 49},
+    {&OwnerProfile::apt, 5, 13, 50, "Apt:", 50, 'A', 'A', 55, 60, 55, 60, 55, 60},
+    {&OwnerProfile::state, 3, 15, 19, "State:", 20, 't', 'T', 26, 28, 26, 29, 26, 29},
+    {&OwnerProfile::zip_code, 5, 15, 37, "ZipCode:", 37, 'Z', 'Z', 46, 52, 46, 52, 46, 52},
+}};
+
+void FullScreen() {
+  SetViewport(1, 1, kScreenColumns, kScreenRows);
+}
+
+void DrawLabels() {
+  for (const ProfileField& field : kFields)
+    TextAt(field.label_column, field.row, kBlue, kCyan, field.label);
+}
+
+void DrawScreen() {
+  FullScreen();
+  SetForeground(kWhite);
+  SetBackground(kBlue);
+  ClearViewport();
+  PaintBlock(1, 1, 80, 3, kLightGrey);
+  TextAt(30, 2, kBlue, kLightGrey, "Initialization Menu");
+  SetForeground(kWhite);
+  PaintBlock(1, 4, 80, 25, kBlue);
+  PaintBlock(17, 7, 64, 21, kCyan);
+  SetForeground(kWhite);
+  DrawFrame(17, 7, 64, 20);
+  PaintBlock(1, 24, 80, 25, kBlack);
+  DrawLabels();
+  CharAt(24, 5, kBlinkWhite, kBlue, '*');
+  CharAt(55, 5, kBlinkWhite, kBlue, '*');
+  TextAt(26, 5, kWhite, kBlue, "Please enter ALL information");
+}
+
+// The line end of GetLine scrolls the one-row viewport blank, so the value written
+// afterwards replaces what was typed.
+std::string ReadField(int x1, int x2, int row, int max_length, bool upcase) {
+  SetForeground(kWhite);
+  SetBackground(kCyan);
+  SetViewport(x1, row, x2, row);
+  std::string value = GetLine(max_length);
+  if (upcase) value = UpcaseText(value);
+  MoveTo(1, 1);
+  PutText(value);
+  return value;
+}
+
+void FirstPass(OwnerProfile& profile) {
+  for (const ProfileField& field : kFields)
+    profile.*field.value =
+        ReadField(field.entry_x1, field.entry_x2, field.row, field.max_length, true);
+  FullScreen();
+  TextAt(16, 22, kWhite, kBlue, "(Make Selection by entering the Highlighted Letter)");
+}
+
+const ProfileField* FieldForKey(int key) {
+  for (const ProfileField& field : kFields)
+    if (UpcaseKey(key) == field.key) return &field;
+  return nullptr;
+}
+
+void ModifyMode(OwnerProfile& profile) {
+  for (const ProfileField& field : kFields)
+    CharAt(field.hot_column, field.row, kRed, kCyan, field.hot_letter);
+  TextAt(19, 18, kWhite, kCyan, "Select highlighted letter of entry to modify,");
+  TextAt(26, 19, kWhite, kCyan, "make changes, then hit <enter> >>> ");
+  const ProfileField* field = nullptr;
+  while (field == nullptr) {
+    MoveTo(63, 19);
+    field = FieldForKey(GetKey());
+  }
+  PaintBlock(19, 18, 64, 20, kCyan);
+  PaintBlock(field->clear_x1, field->row, field->clear_x2, field->row, kCyan);
+  profile.*field->value =
+      ReadField(field->modify_x1, field->modify_x2, field->row, field->max_length, false);
+  FullScreen();
+}
+
+// Leaves only after a save: there is no other way out.
+void ChoiceLoop(OwnerProfile& profile) {
+  for (;;) {
+    TextAt(34, 18, kBlue, kCyan, "ave");
+    TextAt(41, 18, kBlue, kCyan, "odify   >>>");
+    CharAt(33, 18, kRed, kCyan, 'S');
+    CharAt(40, 18, kRed, kCyan, 'M');
+    TextAt(29, 23, kBlinkWhite, kBlue, "You must Save To Exit");
+    MoveTo(52, 18);
+    int key = UpcaseKey(GetKey());
+    if (key == 'S') {
+      SaveOwnerProfile(profile);
+      return;
+    }
+    if (key == 'M') ModifyMode(profile);
+  }
+}
+
+void ExitPhase() {
+  DrawLabels();
+  PaintBlock(29, 18, 56, 19, kCyan);
+  TextAt(6, 24, kRed, kBlack, "Esc");
+  TextAt(10, 24, kWhite, kBlack, "= Exit");
+  PaintBlock(25, 23, 60, 23, kBlue);
+  MoveTo(6, 24);
+  for (int key = GetKey(); key != kEsc && key != '0'; key = GetKey()) {
+  }
+  SetForeground(kWhite);
+  SetBackground(kBlue);
+  ClearViewport();
+}
+
+}  // namespace
+
+void InitializationMenu() {
+  // The fields always start empty: what CONFIG.DAT holds is neither read nor shown.
+  OwnerProfile profile;
+  DrawScreen();
+  FirstPass(profile);
+  ChoiceLoop(profile);
+  ExitPhase();
+}
 
 }  // namespace pwk

@@ -61,12 +61,11 @@ int ErrorNumber(int error, Access access, const std::string& path) {
     case EPERM:
     case EROFS:
     case EISDIR:
-    case EEXIST:
-    case ETXTBSY:
       return kErrAccessDenied;
+    case EEXIST:
+      return access == Access::kMakeDirectory ? kErrAccessDenied : kErrGeneralFailure;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
       return kErrDiskWrite;
     case EIO:
       return access == Access::kRead ? kErrDeviceRead : kErrDeviceWrite;
@@ -182,7 +181,11 @@ void CreateFile(const std::string& path, std::string_view bytes, Where where) {
   CheckErrno(error, Access::kWrite, path, where);
 }
 
-void AppendToFile(const std::string& path, std::string_view bytes, Where where) {
+namespace {
+
+// Appends at the end of the data; with whole_lines, an open last line is ended first.
+void AppendAt(const std::string& path, std::string_view bytes, bool whole_lines,
+              const Where& where) {
   CheckDrive(path, where);
   int fd = OpenRetrying(path, O_RDWR);
   if (fd < 0) CheckErrno(errno, Access::kWrite, path, where);
@@ -203,7 +206,19 @@ void AppendToFile(const std::string& path, std::string_view bytes, Where where) 
       start = tail_start + static_cast<off_t>(cut);
   }
   int error = 0;
-  if (::lseek(fd, start, SEEK_SET) < 0) error = errno;
+  std::string ended;
+  if (whole_lines && start > 0) {
+    // A last line without its line end would take the new first line into it.
+    char last[2] = {0, 0};
+    const off_t n = std::min<off_t>(start, 2);
+    const ssize_t got = ::pread(fd, last + 2 - n, n, start - n);
+    if (got != n) error = got < 0 ? errno : EIO;
+    if (error == 0 && last[1] != '\r' && !(last[0] == '\r' && last[1] == '\n')) {
+      ended.assign("\r\n").append(bytes);
+      bytes = ended;
+    }
+  }
+  if (error == 0 && ::lseek(fd, start, SEEK_SET) < 0) error = errno;
   if (error == 0) error = WriteAll(fd, bytes);
   if (error == 0 && start != old_size && ::ftruncate(fd, start + bytes.size()) != 0) error = errno;
   if (error != 0) {
@@ -214,6 +229,16 @@ void AppendToFile(const std::string& path, std::string_view bytes, Where where) 
     CheckErrno(error, Access::kWrite, path, where);
   }
   if (::close(fd) != 0) CheckErrno(errno, Access::kWrite, path, where);
+}
+
+}  // namespace
+
+void AppendToFile(const std::string& path, std::string_view bytes, Where where) {
+  AppendAt(path, bytes, false, where);
+}
+
+void AppendLines(const std::string& path, std::string_view lines, Where where) {
+  AppendAt(path, lines, true, where);
 }
 
 void ReplaceFile(const std::string& path, std::string_view bytes, Where where) {

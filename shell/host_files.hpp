@@ -60,6 +60,10 @@ void CreateFile(const std::string& path, std::string_view bytes = {},
 // the file's last 128 bytes cuts the file there first. When the write fails the file
 // is cut back to its old length before the program stops, so no half entry stays.
 void AppendToFile(const std::string& path, std::string_view bytes, Where where = Where::current());
+// The same for whole lines: when the data before the writing position ends inside a line
+// (no line end after its last character), a line end is written first, so that line
+// keeps its text and the new lines start a line of their own.
+void AppendLines(const std::string& path, std::string_view lines, Where where = Where::current());
 // Replaces the file's content as one step: the bytes go to a temporary file in the same
 // directory, flushed to disk and renamed over the file. On a failure the old file stays
 // whole and the temporary file is removed. A file that cannot be written (read-only)

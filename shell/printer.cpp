@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
 #include "shell/host_files.hpp"
@@ -23,6 +24,8 @@ std::string PrinterSetting() {
 // A spooler job: /bin/sh -c command, reading the printout on its standard input. Its
 // own output would land on the catalogue's screen, so it goes nowhere.
 int StartSpooler(const std::string& command, int* pid) {
+  // A spooler that quits early must fail the write (EPIPE), not kill the catalogue.
+  std::signal(SIGPIPE, SIG_IGN);
   int pipe_ends[2];
   if (::pipe2(pipe_ends, O_CLOEXEC) != 0) return -1;
   pid_t child = ::fork();
@@ -32,6 +35,8 @@ int StartSpooler(const std::string& command, int* pid) {
     return -1;
   }
   if (child == 0) {
+    // An ignored SIGPIPE would survive exec and change how the command's pipes end.
+    std::signal(SIGPIPE, SIG_DFL);
     ::dup2(pipe_ends[0], STDIN_FILENO);
     int null = ::open("/dev/null", O_WRONLY);
     if (null >= 0) {

@@ -86,8 +86,10 @@ std::unique_ptr<Terminal> Terminal::Open(const Console& console, std::string* wh
     terminal->sixteen_colours_ = COLORS >= 16 && COLOR_PAIRS > 8 * 16;
     for (int bg = 0; bg < 8; ++bg) {
       for (int fg = 0; fg < (terminal->sixteen_colours_ ? 16 : 8); ++fg) {
-        short pair = static_cast<short>(terminal->sixteen_colours_ ? 1 + bg * 16 + fg : 1 + bg * 8 + fg);
-        init_pair(pair, static_cast<short>(kCursesColour[fg & 7] + (fg >= 8 ? 8 : 0)),
+        int pair = terminal->sixteen_colours_ ? 1 + bg * 16 + fg : 1 + bg * 8 + fg;
+        if (pair >= COLOR_PAIRS) continue;
+        init_pair(static_cast<short>(pair),
+                  static_cast<short>(kCursesColour[fg & 7] + (fg >= 8 ? 8 : 0)),
                   kCursesColour[bg]);
       }
     }
@@ -129,6 +131,13 @@ void Terminal::PaintCells() {
         } else {
           pair = static_cast<short>(1 + cell.attr.bg * 8 + (cell.attr.fg & 7));
           if (cell.attr.fg >= 8) attributes |= A_BOLD;
+          if (pair >= COLOR_PAIRS) {
+            // Terminals of 64 pairs (xterm, linux) lack the last one, grey on grey: show
+            // it reversed from grey on black; a glyph in its own background is invisible.
+            pair = static_cast<short>(1 + kLightGrey);
+            attributes |= A_REVERSE;
+            if (cell.attr.fg < 8) glyph[0] = L' ';
+          }
         }
       }
       cchar_t shown;

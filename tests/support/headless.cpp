@@ -1,6 +1,10 @@
 #include "tests/support/headless.hpp"
 
 #include <stdlib.h>
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -67,6 +71,30 @@ void TempDrive::Write(std::string_view name, std::string_view bytes) const {
 std::string TempDrive::Read(std::string_view name) const { return ReadHostFile(Data(name)); }
 
 bool TempDrive::Exists(std::string_view name) const { return std::filesystem::exists(Data(name)); }
+
+ScratchMount::ScratchMount(const std::string& size) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "pwk-mount-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+  std::string options = "size=" + size;
+  if (::mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) == 0) {
+    mounted_ = true;
+  } else {
+    why_ = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
+  }
+}
+
+ScratchMount::~ScratchMount() {
+  if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+  std::error_code ignored;
+  std::filesystem::remove(path_, ignored);
+}
+
+bool ScratchMount::MakeReadOnly() {
+  if (::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0) return true;
+  why_ = std::string("cannot remount read-only: ") + std::strerror(errno);
+  return false;
+}
 
 std::string ReadHostFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -8,6 +8,7 @@
 
 #include "shell/console.hpp"
 #include "shell/dos_keys.hpp"
+#include "shell/program_stop.hpp"
 
 namespace pwk::testing {
 
@@ -72,6 +73,39 @@ class TempDrive {
   std::string root_;
   std::string old_drive_;
   bool had_drive_ = false;
+};
+
+// Runs an action that should stop the program; the stop it threw, or exit code -1 when it
+// returned.
+template <class Action>
+ProgramStop StopOf(Action action) {
+  try {
+    action();
+  } catch (const ProgramStop& stop) {
+    return stop;
+  }
+  return ProgramStop{-1, {}};
+}
+
+// A small tmpfs mounted on a fresh directory, for full and read-only disks. Root may
+// mount here; where mounting is refused, Mounted() is false and Why() says why.
+class ScratchMount {
+ public:
+  explicit ScratchMount(const std::string& size = "64k");
+  ~ScratchMount();
+  ScratchMount(const ScratchMount&) = delete;
+  ScratchMount& operator=(const ScratchMount&) = delete;
+
+  bool Mounted() const { return mounted_; }
+  const std::string& Why() const { return why_; }
+  const std::string& Path() const { return path_; }
+  // Makes the mount read-only; false (and Why()) when refused.
+  bool MakeReadOnly();
+
+ private:
+  std::string path_;
+  std::string why_;
+  bool mounted_ = false;
 };
 
 // Reads a whole host file; throws when it cannot be read.

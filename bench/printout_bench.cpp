@@ -1,0 +1,130 @@
+// The alphabetical printout's speed: the ordering against the full key scan, and a
+// printout of a million entries against sort(1) on the same artists.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "collections/alphabetical_printout.hpp"
+#include "collections/entry_store.hpp"
+#include "collections/media.hpp"
+#include "collections/printout_order.hpp"
+#include "shell/console.hpp"
+#include "shell/printer.hpp"
+#include "shell/program_stop.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Artists as typed through the screens: upper case, digits, blanks and some punctuation.
+std::string RandomArtist(std::mt19937& random) {
+  static constexpr std::string_view kChars =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789&.'!-";
+  std::uniform_int_distribution<int> length(1, 30);
+  std::uniform_int_distribution<size_t> pick(0, kChars.size() - 1);
+  std::string artist;
+  for (int i = length(random); i > 0; --i) artist.push_back(kChars[pick(random)]);
+  return artist;
+}
+
+void BenchOrdering() {
+  std::mt19937 random(500);
+  pwk::EntryStore store;
+  for (int slot = 1; slot <= pwk::MaxEntries; ++slot) store.SetArtist(slot, RandomArtist(random));
+
+  auto start = Clock::now();
+  std::vector<int> by_scan = pwk::PrintoutOrderByScan(store, pwk::MaxEntries);
+  const double scan_seconds = SecondsSince(start);
+
+  constexpr int kRepeats = 20000;
+  size_t checksum = 0;
+  start = Clock::now();
+  for (int i = 0; i < kRepeats; ++i) checksum += pwk::PrintoutOrder(store, pwk::MaxEntries).size();
+  const double fast_seconds = SecondsSince(start) / kRepeats;
+
+  const bool same = pwk::PrintoutOrder(store, pwk::MaxEntries) == by_scan;
+  std::printf("ordering of %d entries (%zu printed, checksum %zu)\n", pwk::MaxEntries,
+              by_scan.size(), checksum);
+  std::printf("  43 x 59 x 59 x n scan : %12.3f ms\n", scan_seconds * 1e3);
+  std::printf("  radix order           : %12.3f us\n", fast_seconds * 1e6);
+  std::printf("  speed-up              : %12.0f x  (aim: at least 10000 x)%s\n",
+              scan_seconds / fast_seconds, same ? "" : "  ORDERS DIFFER");
+}
+
+void BenchMillionEntries() {
+  constexpr int kEntries = 1000000;
+  std::string root = (std::filesystem::temp_directory_path() / "pwk-bench-XXXXXX").string();
+  if (mkdtemp(root.data()) == nullptr) {
+    std::perror("mkdtemp");
+    return;
+  }
+  std::filesystem::create_directory(root + "/PWK");
+  setenv("PWK_DRIVE_C", root.c_str(), 1);
+  const std::string printed = root + "/printer.out";
+  setenv("PWK_PRINTER", printed.c_str(), 1);
+  const std::string artists = root + "/artists.txt";
+  {
+    std::mt19937 random(1000000);
+    std::ofstream collection(root + "/PWK/CDDATA.DAT", std::ios::binary);
+    std::ofstream artist_lines(artists, std::ios::binary);
+    for (int i = 0; i < kEntries; ++i) {
+      std::string artist = RandomArtist(random);
+      collection << artist << "\r\nTITLE NUMBER " << i << "\r\n";
+      artist_lines << artist << '\n';
+    }
+  }
+  {
+    std::ofstream config(root + "/PWK/CONFIG.DAT", std::ios::binary);
+    config << "OWNER\r\nSTREET\r\nAPT\r\nTOWN\r\nST\r\nZIP\r\n\xEB\r\n";
+  }
+  pwk::Console console;
+  pwk::InstallConsole(&console);
+  pwk::BindMedia('D');
+  auto start = Clock::now();
+  try {
+    pwk::AlphabeticalPrintout();
+  } catch (const pwk::ProgramStop& stop) {
+    std::printf("printout stopped: %s\n", stop.message.c_str());
+  }
+  const double printout_seconds = SecondsSince(start);
+  pwk::Printer().Close();
+  pwk::InstallConsole(nullptr);
+  size_t lines = 0;
+  {
+    std::ifstream in(printed, std::ios::binary);
+    for (std::string line; std::getline(in, line);) ++lines;
+  }
+
+  const std::string command = "sort -s -k1.1,1.3 " + artists + " > " + root + "/sorted.txt";
+  start = Clock::now();
+  int sort_status = std::system(command.c_str());
+  const double sort_seconds = SecondsSince(start);
+  const char* locale = std::getenv("LC_ALL");
+  if (locale == nullptr || *locale == '\0') locale = std::getenv("LANG");
+
+  std::printf("printout of a %d-entry collection: %zu lines printed\n", kEntries, lines);
+  std::printf("  AlphabeticalPrintout  : %8.3f s  %12.0f lines/s  %12.0f entries/s\n",
+              printout_seconds, lines / printout_seconds, kEntries / printout_seconds);
+  std::printf("  sort -s -k1.1,1.3     : %8.3f s  %12.0f lines/s  (locale %s, status %d)\n",
+              sort_seconds, kEntries / sort_seconds, locale != nullptr ? locale : "unset",
+              sort_status);
+  std::filesystem::remove_all(root);
+}
+
+}  // namespace
+
+int main() {
+  BenchOrdering();
+  BenchMillionEntries();
+  return 0;
+}

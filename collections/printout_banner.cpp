@@ -1,0 +1,38 @@
+#include "collections/printout_banner.hpp"
+
+#include "shell/dos_keys.hpp"
+#include "shell/printer.hpp"
+#include "shell/screen_kit.hpp"
+
+namespace pwk {
+
+namespace {
+constexpr size_t kBoxIndent = 27;
+constexpr size_t kBoxWidth = 24;
+}  // namespace
+
+std::string RightAligned(std::string_view text, size_t width) {
+  std::string field(text.size() < width ? width - text.size() : 0, ' ');
+  field += text;
+  return field;
+}
+
+void PrintBanner(std::string_view display_name) {
+  PrinterStream& printer = Printer();
+  const std::string indent(kBoxIndent, ' ');
+  const std::string rule(kBoxWidth, static_cast<char>(kBoxHorizontal));
+  std::string title = "  PLATTERWICK";
+  title.resize(kBoxWidth, ' ');
+  printer.WriteLine(indent + static_cast<char>(kBoxTopLeft) + rule +
+                    static_cast<char>(kBoxTopRight));
+  printer.WriteLine(indent + static_cast<char>(kBoxVertical) + title +
+                    static_cast<char>(kBoxVertical));
+  printer.WriteLine(indent + static_cast<char>(kBoxBottomLeft) + rule +
+                    static_cast<char>(kBoxBottomRight));
+  printer.WriteLine();
+  printer.WriteLine();
+  printer.WriteLine(DateLineForPrinter(StartDate) + " " + std::string(display_name) +
+                    " Collection");
+}
+
+}  // namespace pwk

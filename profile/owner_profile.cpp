@@ -1,0 +1,33 @@
+#include "profile/owner_profile.hpp"
+
+#include "shell/host_files.hpp"
+#include "shell/host_paths.hpp"
+
+namespace pwk {
+
+OwnerProfile ReadOwnerProfile() {
+  host::TextReader config(host::HostPath(kConfigFile));
+  OwnerProfile profile;
+  for (std::string* field : {&profile.name, &profile.street, &profile.apt, &profile.city_town,
+                             &profile.state, &profile.zip_code})
+    *field = config.ReadLine(kConfigLineLength);
+  return profile;
+}
+
+std::string ConfigFileBytes(const OwnerProfile& profile) {
+  std::string bytes;
+  for (std::string_view line :
+       {std::string_view(profile.name), std::string_view(profile.street),
+        std::string_view(profile.apt), std::string_view(profile.city_town),
+        std::string_view(profile.state), std::string_view(profile.zip_code), SetupMarker})
+    host::AppendLine(bytes, line);
+  return bytes;
+}
+
+void SaveOwnerProfile(const OwnerProfile& profile) {
+  const std::string path = host::HostPath(kConfigFile);
+  host::RequireFile(path);
+  host::ReplaceFile(path, ConfigFileBytes(profile));
+}
+
+}  // namespace pwk

@@ -1,0 +1,144 @@
+"""Edit and delete on the real PWK.EXE: the file it writes, and how a failed write ends."""
+
+import os
+import subprocess
+import unittest
+
+from pwkterm import Drive, Session, start_catalogue, RED, WHITE
+
+THREE = b"ABBA\r\nWATERLOO\r\nQUEEN\r\nINNUENDO\r\nU2\r\nWAR\r\n"
+
+
+def entries(count):
+    return b"".join(b"ARTIST %d\r\nTITLE %d\r\n" % (i, i) for i in range(1, count + 1))
+
+
+def open_edit(pwk, title):
+    """From the start of the program to the entry found by its title, via the CD menu."""
+    start_catalogue(pwk)
+    pwk.press("d")
+    pwk.wait_text(32, 2, "Compact Disc Collection")
+    pwk.press("e")
+    pwk.wait_text(35, 2, "Edit Screen")
+    pwk.type(title)
+    pwk.press("Enter")
+    pwk.wait_text(7, 12, "rtist >> ")
+
+
+class MountedData:
+    """The drive's PWK directory on a tmpfs of its own, so a test can fill it or make it
+    read-only; skips the test when mounting is refused."""
+
+    def __init__(self, test, drive, size="1m"):
+        self.drive = drive
+        saved = {name: drive.read(name) for name in os.listdir(drive.pwk)}
+        result = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=" + size, "tmpfs", drive.pwk],
+                                capture_output=True)
+        if result.returncode != 0:
+            test.skipTest("cannot mount a tmpfs: %s" % result.stderr.decode().strip())
+        for name, data in saved.items():
+            drive.write(name, data)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        subprocess.run(["umount", "-l", self.drive.pwk], capture_output=True)
+
+    def read_only(self, test):
+        result = subprocess.run(["mount", "-o", "remount,ro", self.drive.pwk], capture_output=True)
+        if result.returncode != 0:
+            test.skipTest("cannot remount read-only: %s" % result.stderr.decode().strip())
+
+    def fill(self):
+        """Writes a filler file until the disk is full."""
+        fd = os.open(self.drive.path("FILLER"), os.O_WRONLY | os.O_CREAT)
+        try:
+            while os.write(fd, b"\0" * 4096) > 0:
+                pass
+        except OSError:
+            pass
+        finally:
+            os.close(fd)
+
+
+class EditFlows(unittest.TestCase):
+    def test_title_edit_is_saved_and_the_screen_says_so(self):
+        with Drive(files={"CDDATA.DAT": THREE}) as drive, Session(drive) as pwk:
+            open_edit(pwk, "innuendo")
+            pwk.press("t")
+            pwk.type("the miracle")
+            pwk.press("Enter")
+            pwk.expect(15, 16, "THE MIRACLE")
+            pwk.press("s")
+            pwk.expect(26, 8, "<< Changes have been Saved >>", fg=WHITE, bg=RED, blink=True)
+            pwk.expect(1, 23, "Esc", fg=RED)
+            self.assertEqual(drive.read("CDDATA.DAT"),
+                             b"ABBA\r\nWATERLOO\r\nQUEEN\r\nTHE MIRACLE\r\nU2\r\nWAR\r\n")
+            pwk.press("Esc")
+            pwk.wait_text(32, 2, "Compact Disc Collection")
+            pwk.press("Esc", "Esc")
+            self.assertEqual(pwk.wait_exit(), 0)
+
+    def test_delete_then_save_writes_the_entry_back(self):
+        with Drive(files={"CDDATA.DAT": THREE}) as drive, Session(drive) as pwk:
+            open_edit(pwk, "waterloo")
+            pwk.press("d")
+            pwk.wait_text(26, 8, "<< Deletions have been Saved >>")
+            self.assertEqual(drive.read("CDDATA.DAT"), THREE[len(b"ABBA\r\nWATERLOO\r\n"):])
+            pwk.press("s")
+            pwk.wait_text(26, 8, "<< Changes have been Saved >>")
+            self.assertEqual(drive.read("CDDATA.DAT"), THREE)
+            pwk.press("Esc")
+            pwk.wait_text(32, 2, "Compact Disc Collection")
+
+    def test_entries_past_the_500th_are_kept(self):
+        many = entries(640)
+        with Drive(files={"CDDATA.DAT": many}) as drive, Session(drive) as pwk:
+            open_edit(pwk, "title 2")
+            pwk.press("a")
+            pwk.type("new")
+            pwk.press("Enter", "s")
+            pwk.wait_text(26, 8, "<< Changes have been Saved >>")
+            self.assertEqual(drive.read("CDDATA.DAT"), many.replace(b"ARTIST 2\r\n", b"NEW\r\n", 1))
+            pwk.press("d")
+            pwk.wait_text(26, 8, "<< Deletions have been Saved >>")
+            self.assertEqual(drive.read("CDDATA.DAT"), many.replace(b"ARTIST 2\r\nTITLE 2\r\n", b""))
+
+
+class FailedWrites(unittest.TestCase):
+    def stopped(self, drive, pwk, key, code):
+        with open(drive.path("CDDATA.DAT"), "rb") as f:
+            before = f.read()
+        pwk.press(key)
+        self.assertEqual(pwk.wait_exit(), code)
+        self.assertIn("Runtime error %03d at " % code, pwk.output())
+        self.assertEqual(drive.read("CDDATA.DAT"), before)
+
+    def test_read_only_file_stops_with_5_and_keeps_its_bytes(self):
+        for key in ("s", "d"):
+            with self.subTest(key=key), Drive(files={"CDDATA.DAT": THREE}) as drive, \
+                    MountedData(self, drive) as mounted:
+                mounted.read_only(self)
+                with Session(drive) as pwk:
+                    open_edit(pwk, "war")
+                    self.stopped(drive, pwk, key, 5)
+                self.assertEqual(drive.read("CDDATA.DAT"), THREE)
+
+    def test_full_disk_stops_with_101_and_keeps_the_old_file(self):
+        big = entries(1500)
+        for key in ("s", "d"):
+            with self.subTest(key=key), Drive(files={"CDDATA.DAT": big}) as drive, \
+                    MountedData(self, drive, size="64k") as mounted:
+                mounted.fill()
+                with Session(drive) as pwk:
+                    open_edit(pwk, "title 1")
+                    self.stopped(drive, pwk, key, 101)
+                self.assertEqual(drive.read("CDDATA.DAT"), big)
+                self.assertEqual(sorted(os.listdir(drive.pwk)),
+                                 sorted(["ALDATA.DAT", "CDDATA.DAT", "CONFIG.DAT", "CTDATA.DAT",
+                                         "ETDATA.DAT", "FILLER", "WISHFILE.DAT"]))
+
+
+if __name__ == "__main__":
+    unittest.main()

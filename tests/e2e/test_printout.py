@@ -1,0 +1,168 @@
+"""The alphabetical printout and the artist search on the real PWK.EXE, and printers
+that fail: the run-time error of the host mapping, and no data file touched."""
+
+import datetime
+import os
+import subprocess
+import unittest
+
+from pwkterm import Drive, Session, SET_UP_CONFIG, start_catalogue
+
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "printout")
+DISCS = (b"UB40\r\nLABOUR OF LOVE\r\nBEATLES\r\nABBEY ROAD\r\nthe who\r\nTOMMY\r\nU2\r\nWAR\r\n"
+         b"BEACH BOYS\r\nPET SOUNDS\r\n10CC\r\nSHEET MUSIC\r\n\r\nNO ARTIST\r\nU\r\n\r\n"
+         b"ABCDEFGHIJKLMNOPQRSTUVWXYZ1234\r\nLONG\r\n")
+WEEKDAYS = ["Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"]
+MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August",
+          "September", "October", "November", "December"]
+
+
+def printer_date_line():
+    today = datetime.date.today()
+    weekday = WEEKDAYS[(today.weekday() + 1) % 7]
+    return ("%20s, %s %d, %d" % (weekday, MONTHS[today.month - 1], today.day, today.year)).encode()
+
+
+def expected_listing():
+    """The fixture of the unit tests, dated today."""
+    with open(os.path.join(FIXTURES, "compact_discs.prn"), "rb") as f:
+        lines = f.read().split(b"\r\n")
+    lines[5] = printer_date_line() + b" Compact Disc Collection"
+    return b"\r\n".join(lines)
+
+
+def open_discs(pwk):
+    start_catalogue(pwk)
+    pwk.press("d")
+    pwk.wait_text(32, 2, "Compact Disc Collection ")
+
+
+class TmpfsMount:
+    """A small tmpfs over a new directory; skips the test when mounting is refused.
+    (Could move into pwkterm.py.)"""
+
+    def __init__(self, test, directory, size="16k"):
+        self.directory = directory
+        os.makedirs(directory, exist_ok=True)
+        result = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=" + size, "tmpfs", directory],
+                                capture_output=True)
+        if result.returncode != 0:
+            test.skipTest("cannot mount a tmpfs: %s" % result.stderr.decode().strip())
+        test.addCleanup(subprocess.run, ["umount", "-l", directory], capture_output=True)
+        self.test = test
+
+    def read_only(self):
+        result = subprocess.run(["mount", "-o", "remount,ro", self.directory], capture_output=True)
+        if result.returncode != 0:
+            self.test.skipTest("cannot remount read-only: %s" % result.stderr.decode().strip())
+
+    def fill(self):
+        fd = os.open(os.path.join(self.directory, "FILLER"), os.O_WRONLY | os.O_CREAT)
+        try:
+            while os.write(fd, b"\0" * 4096) > 0:
+                pass
+        except OSError:
+            pass
+        finally:
+            os.close(fd)
+
+
+class Printouts(unittest.TestCase):
+    def setUp(self):
+        self.drive = Drive(files={"CDDATA.DAT": DISCS})
+        self.addCleanup(self.drive.cleanup)
+
+    def assert_data_untouched(self):
+        self.assertEqual(self.drive.read("CDDATA.DAT"), DISCS)
+        self.assertEqual(self.drive.read("CONFIG.DAT"), SET_UP_CONFIG)
+
+    def test_key_p_prints_the_listing_byte_for_byte(self):
+        with Session(self.drive) as pwk:
+            open_discs(pwk)
+            pwk.press("p")
+            pwk.wait_until(lambda: len(self.drive.printed()) >= len(expected_listing()),
+                           what="the listing")
+            self.assertEqual(self.drive.printed(), expected_listing())
+            pwk.press("P")
+            pwk.wait_until(lambda: len(self.drive.printed()) >= 2 * len(expected_listing()),
+                           what="the second listing")
+            self.assertEqual(self.drive.printed(), expected_listing() * 2)
+            pwk.press("Esc", "Esc")
+            self.assertEqual(pwk.wait_exit(), 0)
+        self.assert_data_untouched()
+
+    def test_search_shows_and_prints_the_exact_matches(self):
+        with Session(self.drive) as pwk:
+            open_discs(pwk)
+            pwk.press("s")
+            pwk.wait_text(12, 11, "Search Parameter:---> ")
+            pwk.type("beatles")
+            pwk.press("Enter")
+            pwk.wait_text(53, 23, "Hit Enter for more...")
+            pwk.expect(6, 5, "Search Parameter :  BEATLES")
+            pwk.expect(3, 11, "BEATLES")
+            pwk.expect(34, 11, "ABBEY ROAD")
+            self.assertEqual(pwk.text(3, 12, 20), " " * 20)
+            pwk.press("Enter")
+            pwk.wait_text(20, 25, "= Print")
+            # The Down arrow as a terminal in keypad mode sends it (pwkterm's "Down" is the
+            # cursor-mode form, which the program reads as Esc [ B).
+            pwk.press("\x1bOB")
+            pwk.wait_until(lambda: self.drive.printed().endswith(b"BEATLES   ABBEY ROAD\r\n"),
+                           what="the search printout")
+            box = b" " * 27
+            self.assertEqual(self.drive.printed(),
+                             box + b"\xc9" + b"\xcd" * 24 + b"\xbb\r\n" +
+                             box + b"\xba  PLATTERWICK           \xba\r\n" +
+                             box + b"\xc8" + b"\xcd" * 24 + b"\xbc\r\n\r\n\r\n" +
+                             printer_date_line() + b" Compact Disc Collection\r\n\r\n\r\n\r\n"
+                             b"Results of BEATLES search.\r\n\r\nBEATLES   ABBEY ROAD\r\n")
+            pwk.press("Esc")
+            pwk.wait_text(32, 2, "Compact Disc Collection ")
+            pwk.press("0", "0")
+            self.assertEqual(pwk.wait_exit(), 0)
+        self.assert_data_untouched()
+
+
+class FailingPrinters(unittest.TestCase):
+    def setUp(self):
+        self.drive = Drive(files={"CDDATA.DAT": DISCS})
+        self.addCleanup(self.drive.cleanup)
+
+    def run_printout(self, printer, keys, code):
+        with Session(self.drive, env={"PWK_PRINTER": printer}) as pwk:
+            open_discs(pwk)
+            keys(pwk)
+            self.assertEqual(pwk.wait_exit(), code)
+            self.assertRegex(pwk.output(), r"Runtime error %03d at [0-9A-F]{4}:[0-9A-F]{4}\." % code)
+        self.assertEqual(self.drive.read("CDDATA.DAT"), DISCS)
+        self.assertEqual(self.drive.read("CONFIG.DAT"), SET_UP_CONFIG)
+
+    def test_read_only_printer_target_stops_with_005(self):
+        mount = TmpfsMount(self, os.path.join(self.drive.base, "printer"))
+        mount.read_only()
+        self.run_printout(os.path.join(mount.directory, "LPT1"), lambda pwk: pwk.press("p"), 5)
+
+    def test_full_printer_disk_stops_with_101(self):
+        mount = TmpfsMount(self, os.path.join(self.drive.base, "printer"))
+        mount.fill()
+        self.run_printout(os.path.join(mount.directory, "LPT1"), lambda pwk: pwk.press("p"), 101)
+
+    def test_failing_spooler_stops_with_160(self):
+        for spooler in ["|cat >/dev/null; exit 1", "|/no/such/spooler -o raw"]:
+            with self.subTest(spooler=spooler):
+                self.run_printout(spooler, lambda pwk: pwk.press("p"), 160)
+
+    def test_failing_spooler_stops_the_search_printout(self):
+        def search_and_print(pwk):
+            pwk.press("s")
+            pwk.wait_text(12, 11, "Search Parameter:---> ")
+            pwk.type("u2")
+            pwk.press("Enter", "Enter")
+            pwk.wait_text(20, 25, "= Print")
+            pwk.press("p")
+        self.run_printout("|cat >/dev/null; exit 2", search_and_print, 160)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,128 @@
+"""The owner profile on the real PWK.EXE: the first run, key I, and a save that fails."""
+
+import os
+import subprocess
+import unittest
+
+from pwkterm import Drive, Session, SET_UP_CONFIG, cp437, start_catalogue, BLUE, CYAN, LIGHT_GREY
+
+MAIN_MENU = cp437(b"\xb5 MAIN MENU \xc6")
+TITLE = "Initialization Menu"
+TYPED = ["jane owner", "12 elm st", "springfield", "4b", "il", "62701"]
+SAVED = b"JANE OWNER\r\n12 ELM ST\r\n4B\r\nSPRINGFIELD\r\nIL\r\n62701\r\n\xeb\r\n"
+
+
+def pass_start_screens(pwk):
+    pwk.wait_text(29, 22, "<Enter> to continue > ")
+    pwk.press("Enter")
+    pwk.wait_text(57, 25, "Hit <ENTER> to cont...")
+    pwk.press("Enter")
+
+
+def fill_first_pass(pwk, values):
+    pwk.wait_text(30, 2, TITLE)
+    for value in values:
+        pwk.type(value)
+        pwk.press("Enter")
+    pwk.wait_text(29, 23, "You must Save To Exit")
+
+
+class ReadOnlyMount:
+    """A tmpfs mounted over a directory, its files kept, then made read-only; skips the
+    test when mounting is refused. (Could move into pwkterm.py.)"""
+
+    def __init__(self, test, directory):
+        self.directory = directory
+        saved = {}
+        for name in os.listdir(directory):
+            with open(os.path.join(directory, name), "rb") as f:
+                saved[name] = f.read()
+        result = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", directory],
+                                capture_output=True)
+        if result.returncode != 0:
+            test.skipTest("cannot mount a tmpfs: %s" % result.stderr.decode().strip())
+        test.addCleanup(subprocess.run, ["umount", "-l", directory], capture_output=True)
+        for name, data in saved.items():
+            with open(os.path.join(directory, name), "wb") as f:
+                f.write(data)
+        result = subprocess.run(["mount", "-o", "remount,ro", directory], capture_output=True)
+        if result.returncode != 0:
+            test.skipTest("cannot remount read-only: %s" % result.stderr.decode().strip())
+
+
+class FirstRun(unittest.TestCase):
+    def test_empty_config_runs_the_menu_before_the_main_menu_once(self):
+        with Drive(config=b"") as drive:
+            with Session(drive) as pwk:
+                pass_start_screens(pwk)
+                pwk.expect(30, 2, TITLE, fg=BLUE, bg=LIGHT_GREY)
+                fill_first_pass(pwk, TYPED)
+                pwk.expect(25, 9, "JANE OWNER", bg=CYAN)
+                pwk.expect(30, 13, "SPRINGFIELD", bg=CYAN)
+                pwk.press("Esc")  # ignored until saved
+                pwk.press("s")
+                pwk.wait_text(10, 24, "= Exit")
+                self.assertEqual(drive.read("CONFIG.DAT"), SAVED)
+                pwk.press("x", "Esc")
+                pwk.wait_text(34, 6, MAIN_MENU)
+                pwk.press("Esc")
+                self.assertEqual(pwk.wait_exit(), 0)
+            with Session(drive) as pwk:
+                pass_start_screens(pwk)
+                pwk.wait_text(34, 6, MAIN_MENU)
+                self.assertNotIn(TITLE, pwk.display())
+                pwk.press("0")
+                self.assertEqual(pwk.wait_exit(), 0)
+            self.assertEqual(drive.read("CONFIG.DAT"), SAVED)
+
+
+class FromTheMainMenu(unittest.TestCase):
+    def test_key_i_starts_with_empty_fields_and_modify_keeps_the_case(self):
+        with Drive(config=SET_UP_CONFIG) as drive, Session(drive) as pwk:
+            start_catalogue(pwk)
+            pwk.press("i")
+            pwk.wait_text(30, 2, TITLE)
+            pwk.settle()
+            self.assertEqual(pwk.text(25, 9, 26), " " * 26)
+            fill_first_pass(pwk, ["new owner", "", "", "", "", ""])
+            pwk.press("m", "t")
+            pwk.type("ny")
+            pwk.press("Enter")
+            pwk.wait_text(26, 15, "ny ")
+            pwk.press("m", "Z")
+            pwk.type("k1a0b")
+            pwk.press("Enter", "S")
+            pwk.wait_text(10, 24, "= Exit")
+            pwk.press("0")
+            pwk.wait_text(34, 6, MAIN_MENU)
+            self.assertEqual(drive.read("CONFIG.DAT"),
+                             b"NEW OWNER\r\n\r\n\r\n\r\nny\r\nk1a0b\r\n\xeb\r\n")
+            pwk.press("Esc")
+            self.assertEqual(pwk.wait_exit(), 0)
+
+    def test_read_only_config_at_save_stops_with_005_and_keeps_the_old_file(self):
+        with Drive(config=SET_UP_CONFIG) as drive:
+            ReadOnlyMount(self, drive.pwk)
+            with Session(drive) as pwk:
+                start_catalogue(pwk)
+                pwk.press("i")
+                fill_first_pass(pwk, TYPED)
+                pwk.press("s")
+                self.assertEqual(pwk.wait_exit(), 5)
+                self.assertRegex(pwk.output(), r"Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\.")
+            self.assertEqual(drive.read("CONFIG.DAT"), SET_UP_CONFIG)
+            self.assertEqual(sorted(os.listdir(drive.pwk)),
+                             sorted(["CDDATA.DAT", "ETDATA.DAT", "CTDATA.DAT", "ALDATA.DAT",
+                                     "CONFIG.DAT", "WISHFILE.DAT"]))
+
+    def test_missing_config_at_start_stops_with_002(self):
+        with Drive(config=SET_UP_CONFIG) as drive:
+            os.remove(drive.path("CONFIG.DAT"))
+            with Session(drive) as pwk:
+                pass_start_screens(pwk)
+                self.assertEqual(pwk.wait_exit(), 2)
+                self.assertIn("Runtime error 002 at ", pwk.output())
+
+
+if __name__ == "__main__":
+    unittest.main()

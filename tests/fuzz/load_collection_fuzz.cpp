@@ -1,0 +1,89 @@
+// LoadCollection on arbitrary bytes: no crash, no access out of bounds, fields within
+// their widths; a rewrite loads back the same entries, and an append adds exactly one.
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "collections/entry_store.hpp"
+#include "collections/media.hpp"
+#include "shell/console.hpp"
+
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+std::string gFile;
+
+void Check(bool condition, const char* what) {
+  if (condition) return;
+  std::fprintf(stderr, "check failed: %s\n", what);
+  abort();
+}
+
+Entries Load() {
+  const int count = pwk::LoadCollection(pwk::StoreClearing::kEmpty);
+  const pwk::EntryStore& store = pwk::TheEntryStore();
+  Check(count >= 0 && count <= store.Capacity(), "count within the store");
+  Entries entries;
+  for (int slot = 1; slot <= count; ++slot) {
+    std::string_view artist = store.Artist(slot);
+    std::string_view title = store.Title(slot);
+    Check(artist.size() <= pwk::kArtistWidth, "artist at most 30");
+    Check(title.size() <= pwk::kTitleWidth, "title at most 45");
+    Check(artist.find_first_of("\r\x1a") == std::string_view::npos, "no 13 or 26 in an artist");
+    Check(title.find_first_of("\r\x1a") == std::string_view::npos, "no 13 or 26 in a title");
+    entries.emplace_back(artist, title);
+  }
+  return entries;
+}
+
+void WriteFile(const uint8_t* data, size_t size) {
+  FILE* file = std::fopen(gFile.c_str(), "wb");
+  Check(file != nullptr, "fixture written");
+  if (size > 0) Check(std::fwrite(data, 1, size, file) == size, "fixture written");
+  std::fclose(file);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  static pwk::Console console;
+  pwk::InstallConsole(&console);
+  // tmpfs when there is one: the rewrite syncs to disk on every run.
+  std::string root =
+      access("/dev/shm", W_OK) == 0 ? "/dev/shm/pwk-fuzz-XXXXXX" : "/tmp/pwk-fuzz-XXXXXX";
+  Check(mkdtemp(root.data()) != nullptr, "temporary drive");
+  Check(mkdir((root + "/PWK").c_str(), 0755) == 0, "temporary drive");
+  setenv("PWK_DRIVE_C", root.c_str(), 1);
+  gFile = root + "/PWK/CDDATA.DAT";
+  pwk::BindMedia('D');
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  WriteFile(data, size);
+  const Entries loaded = Load();
+
+  pwk::LoadCollection(pwk::StoreClearing::kTenBlanks);
+  pwk::RewriteCollection(static_cast<int>(loaded.size()));
+  Check(Load() == loaded, "a rewrite loads back the same entries");
+
+  // A 26 further back than the last 128 bytes keeps an appended entry out of reach.
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  if (bytes.find('\x1a') == std::string_view::npos) {
+    WriteFile(data, size);
+    pwk::AppendEntry({"NEW", "ONE"});
+    Entries expected = loaded;
+    if (bytes == "\r" || bytes == "\r\n") expected.clear();  // one empty line is made anew
+    expected.emplace_back("NEW", "ONE");
+    Check(Load() == expected, "an append adds exactly the new entry");
+  }
+  return 0;
+}

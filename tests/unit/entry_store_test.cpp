@@ -1,0 +1,277 @@
+// The collection file format: loading by the reading rules, appending, rewriting, faults.
+#include "collections/entry_store.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "collections/media.hpp"
+#include "shell/host_files.hpp"
+#include "shell/program_stop.hpp"
+#include "tests/support/headless.hpp"
+
+namespace pwk {
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+const std::string kThirtyFive = "ABCDEFGHIJKLMNOPQRSTUVWXYZ123456789";
+const std::string kFortySix = "0123456789012345678901234567890123456789012345";
+// Lines ended by 10 alone: one line of 35 characters as far as the reading rules go.
+const std::string kLineFeedsOnly = "ABBA\nWATERLOO\nQUEEN\nINNUENDO\nACE\nX\n";
+const std::string kNew = "NEW\r\nONE\r\n";
+
+struct FileCase {
+  const char* name;
+  std::string bytes;
+  Entries loaded;
+  std::string after_append;  // the file once AppendEntry({"NEW", "ONE"}) has run
+};
+
+const std::vector<FileCase>& FileCases() {
+  static const std::vector<FileCase> cases = {
+      {"zero bytes", "", {}, kNew},
+      {"one empty line", "\r\n", {{"", ""}}, kNew},
+      {"empty first artist, more lines",
+       "\r\nTITLE\r\nB\r\nU\r\n",
+       {{"", "TITLE"}, {"B", "U"}},
+       "\r\nTITLE\r\nB\r\nU\r\n" + kNew},
+      // The open last line gets its line end first, so it keeps its text.
+      {"no line end on the last line", "A\r\nT", {{"A", "T"}}, "A\r\nT\r\n" + kNew},
+      {"26 after the last entry", "A\r\nT\r\n\x1a", {{"A", "T"}}, "A\r\nT\r\n" + kNew},
+      // The third entry's missing title line is written empty, so NEW stays an artist.
+      {"five lines",
+       "A\r\nT\r\nB\r\nU\r\nC\r\n",
+       {{"A", "T"}, {"B", "U"}, {"C", ""}},
+       "A\r\nT\r\nB\r\nU\r\nC\r\n\r\n" + kNew},
+      {"35-character artist",
+       kThirtyFive + "\r\nTITLE\r\n",
+       {{kThirtyFive.substr(0, 30), "TITLE"}},
+       kThirtyFive + "\r\nTITLE\r\n" + kNew},
+      {"46-character title",
+       "A\r\n" + kFortySix + "\r\nB\r\nU\r\n",
+       {{"A", kFortySix.substr(0, 45)}, {"B", "U"}},
+       "A\r\n" + kFortySix + "\r\nB\r\nU\r\n" + kNew},
+      {"lines ending with 10 alone",
+       kLineFeedsOnly,
+       {{kLineFeedsOnly.substr(0, 30), ""}},
+       kLineFeedsOnly + "\r\n\r\n" + kNew},
+      {"CR without LF", "A\rT\rB\rU\r", {{"A", "T"}, {"B", "U"}}, "A\rT\rB\rU\r" + kNew},
+      // Nothing after the 26 is read; the append cuts the file there.
+      {"26 in the middle",
+       "A\r\nT\r\nB\x1a"
+       "C\r\nU\r\n",
+       {{"A", "T"}, {"B", ""}},
+       "A\r\nT\r\nB\r\n\r\n" + kNew},
+      {"26 inside a title", "A\r\nTI\x1aTLE\r\n", {{"A", "TI"}}, "A\r\nTI\r\n" + kNew},
+  };
+  return cases;
+}
+
+class EntryStoreTest : public ::testing::Test {
+ protected:
+  EntryStoreTest() { BindMedia('D'); }
+  ~EntryStoreTest() override { host::InjectWriteFault({}); }
+
+  Entries Loaded(int count) const {
+    Entries entries;
+    const EntryStore& store = TheEntryStore();
+    for (int slot = 1; slot <= count; ++slot)
+      entries.emplace_back(std::string(store.Artist(slot)), std::string(store.Title(slot)));
+    return entries;
+  }
+  Entries LoadFile() const { return Loaded(LoadCollection(StoreClearing::kEmpty)); }
+
+  // Runs an operation that must stop the program; returns the exit code.
+  template <typename Operation>
+  int StopCode(Operation operation) {
+    try {
+      operation();
+    } catch (const ProgramStop& stop) {
+      return stop.exit_code;
+    }
+    ADD_FAILURE() << "the operation did not stop the program";
+    return 0;
+  }
+
+  testing::HeadlessConsole console;
+  testing::TempDrive drive;
+};
+
+TEST_F(EntryStoreTest, LoadsEachFileByTheReadingRules) {
+  for (const FileCase& c : FileCases()) {
+    SCOPED_TRACE(c.name);
+    drive.Write("CDDATA.DAT", c.bytes);
+    EXPECT_EQ(LoadFile(), c.loaded);
+  }
+}
+
+TEST_F(EntryStoreTest, AppendPutsTheNewEntryAfterTheLoadedOnes) {
+  for (const FileCase& c : FileCases()) {
+    SCOPED_TRACE(c.name);
+    drive.Write("CDDATA.DAT", c.bytes);
+    AppendEntry({"NEW", "ONE"});
+    EXPECT_EQ(drive.Read("CDDATA.DAT"), c.after_append);
+    Entries expected = c.loaded;
+    if (c.bytes == "\r\n") expected.clear();  // the lone empty line is replaced
+    expected.emplace_back("NEW", "ONE");
+    EXPECT_EQ(LoadFile(), expected);
+  }
+}
+
+TEST_F(EntryStoreTest, AppendOnAFarAwayTwentySixWritesAtThePhysicalEnd) {
+  // Only a 26 among the last 128 bytes cuts the file; one further back stays, and the
+  // entry lands where no load reads it.
+  const std::string old = "A\r\nT\r\n\x1a" + std::string(200, 'x');
+  drive.Write("CDDATA.DAT", old);
+  AppendEntry({"NEW", "ONE"});
+  EXPECT_EQ(drive.Read("CDDATA.DAT"), old + "\r\n" + kNew);
+  EXPECT_EQ(LoadFile(), (Entries{{"A", "T"}}));
+}
+
+TEST_F(EntryStoreTest, RewriteWritesTheSlotsInOrderWithoutTheLeftOutOne) {
+  const std::string three = "A1\r\nT1\r\nA2\r\nT2\r\nA3\r\nT3\r\n";
+  struct Case {
+    const char* name;
+    std::string file;
+    int count;
+    int left_out;
+    std::string expected;
+  } cases[] = {
+      {"none left out", three, 3, 0, three},
+      {"first left out", three, 3, 1, "A2\r\nT2\r\nA3\r\nT3\r\n"},
+      {"middle left out", three, 3, 2, "A1\r\nT1\r\nA3\r\nT3\r\n"},
+      {"last left out", three, 3, 3, "A1\r\nT1\r\nA2\r\nT2\r\n"},
+      {"only entry left out", "A1\r\nT1\r\n", 1, 1, ""},
+      // Files written by other means come back in the writer's own form.
+      {"cut and ended by the rewrite", kThirtyFive + "\r\nT\x1a", 1, 0,
+       kThirtyFive.substr(0, 30) + "\r\nT\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drive.Write("CDDATA.DAT", c.file);
+    ASSERT_EQ(LoadCollection(StoreClearing::kEmpty), c.count);
+    RewriteCollection(c.count, c.left_out);
+    EXPECT_EQ(drive.Read("CDDATA.DAT"), c.expected);
+  }
+}
+
+TEST_F(EntryStoreTest, RewriteWritesChangedSlots) {
+  drive.Write("CDDATA.DAT", "A1\r\nT1\r\nA2\r\nT2\r\n");
+  ASSERT_EQ(LoadCollection(StoreClearing::kEmpty), 2);
+  TheEntryStore().SetTitle(1, "NEW TITLE");
+  TheEntryStore().SetArtist(2, kThirtyFive);
+  RewriteCollection(2);
+  EXPECT_EQ(drive.Read("CDDATA.DAT"),
+            "A1\r\nNEW TITLE\r\n" + kThirtyFive.substr(0, 30) + "\r\nT2\r\n");
+}
+
+TEST_F(EntryStoreTest, RewriteKeepsThePermissionsAndLeavesNoTemporaryFile) {
+  drive.Write("CDDATA.DAT", "A\r\nT\r\n");
+  ASSERT_EQ(::chmod(drive.Data("CDDATA.DAT").c_str(), 0640), 0);
+  ASSERT_EQ(LoadCollection(StoreClearing::kEmpty), 1);
+  RewriteCollection(1);
+  struct stat info;
+  ASSERT_EQ(::stat(drive.Data("CDDATA.DAT").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  int files = 0;
+  for (const auto& item : std::filesystem::directory_iterator(drive.Root() + "/PWK")) {
+    EXPECT_EQ(item.path().filename(), "CDDATA.DAT");
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
+}
+
+TEST_F(EntryStoreTest, MoreThanFiveHundredEntriesAllComeBackFromARewrite) {
+  std::string file;
+  for (int i = 1; i <= 620; ++i) file += "ARTIST " + std::to_string(i) + "\r\nT\r\n";
+  drive.Write("CDDATA.DAT", file);
+  const int count = LoadCollection(StoreClearing::kEmpty);
+  EXPECT_EQ(count, 620);
+  EXPECT_EQ(TheEntryStore().Artist(620), "ARTIST 620");
+  RewriteCollection(count);
+  EXPECT_EQ(drive.Read("CDDATA.DAT"), file);
+  // The next load of a small file is back to the 500 slots.
+  drive.Write("CDDATA.DAT", "A\r\nT\r\n");
+  LoadCollection(StoreClearing::kEmpty);
+  EXPECT_EQ(TheEntryStore().Capacity(), MaxEntries);
+}
+
+TEST_F(EntryStoreTest, TheClearingsFillTheSlotsPastTheCount) {
+  drive.Write("CDDATA.DAT", "FIRST\r\nT\r\nSECOND\r\nT\r\n");
+  ASSERT_EQ(LoadCollection(StoreClearing::kEmpty), 2);
+  drive.Write("CDDATA.DAT", "A\r\nT\r\n");
+  ASSERT_EQ(LoadCollection(StoreClearing::kNone), 1);
+  EXPECT_EQ(TheEntryStore().Artist(2), "SECOND");  // not cleared: the old slot stays
+  ASSERT_EQ(LoadCollection(StoreClearing::kTenBlanks), 1);
+  EXPECT_EQ(TheEntryStore().Artist(2), "          ");
+  EXPECT_EQ(TheEntryStore().Title(500), "          ");
+  ASSERT_EQ(LoadCollection(StoreClearing::kEmpty), 1);
+  EXPECT_EQ(TheEntryStore().Artist(2), "");
+  EXPECT_EQ(TheEntryStore().Title(500), "");
+  EXPECT_EQ(TheEntryStore().Artist(1), "A");
+}
+
+TEST_F(EntryStoreTest, MissingFileOrDirectoryStops) {
+  EXPECT_EQ(StopCode([] { LoadCollection(StoreClearing::kEmpty); }), kErrFileNotFound);
+  EXPECT_EQ(StopCode([] { AppendEntry({"A", "T"}); }), kErrFileNotFound);
+  EXPECT_FALSE(drive.Exists("CDDATA.DAT"));
+  EXPECT_NE(console.Row(1).find("Runtime error 002 at "), std::string::npos);
+  std::filesystem::remove_all(drive.Root() + "/PWK");
+  EXPECT_EQ(StopCode([] { LoadCollection(StoreClearing::kEmpty); }), kErrPathNotFound);
+}
+
+TEST_F(EntryStoreTest, AFullDiskLeavesTheOldBytes) {
+  struct Case {
+    const char* name;
+    std::string old;
+  } cases[] = {
+      {"append to entries", "A\r\nT\r\n"},     {"append over a 26", "A\r\nT\r\n\x1a\x1a\x1a"},
+      {"append after an open line", "A\r\nT"}, {"append to an empty file", ""},
+      {"append to one empty line", "\r\n"},
+  };
+  for (const Case& c : cases) {
+    for (long allowed : {0L, 3L, 9L}) {
+      SCOPED_TRACE(std::string(c.name) + ", bytes allowed " + std::to_string(allowed));
+      drive.Write("CDDATA.DAT", c.old);
+      host::InjectWriteFault({allowed, ENOSPC});
+      EXPECT_EQ(StopCode([] { AppendEntry({"NEW", "ONE"}); }), kErrDiskWrite);
+      host::InjectWriteFault({});
+      EXPECT_EQ(drive.Read("CDDATA.DAT"), c.old);
+    }
+  }
+}
+
+TEST_F(EntryStoreTest, AFullDiskDuringARewriteLeavesTheOldFileWhole) {
+  const std::string old = "A1\r\nT1\r\nA2\r\nT2\r\n";
+  drive.Write("CDDATA.DAT", old);
+  ASSERT_EQ(LoadCollection(StoreClearing::kEmpty), 2);
+  host::InjectWriteFault({5, ENOSPC});
+  EXPECT_EQ(StopCode([] { RewriteCollection(2, 1); }), kErrDiskWrite);
+  host::InjectWriteFault({});
+  EXPECT_EQ(drive.Read("CDDATA.DAT"), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drive.Root() + "/PWK"),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST(UpcaseText, TurnsOnlyAToZIntoCapitals) {
+  struct Case {
+    std::string typed, stored;
+  } cases[] = {
+      {"beatles", "BEATLES"},
+      {"ac/dc", "AC/DC"},
+      {"Az 09 .,!?-_[]{}`~@", "AZ 09 .,!?-_[]{}`~@"},
+      {"caf\x82 \x84\x94\xff", "CAF\x82 \x84\x94\xff"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UpcaseText(c.typed), c.stored) << c.typed;
+}
+
+}  // namespace
+}  // namespace pwk

@@ -1,0 +1,335 @@
+// The collection view: its order, its pages and prompts, and its notice.
+#include "collections/view_collection.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "collections/entry_store.hpp"
+#include "collections/media.hpp"
+#include "collections/view_order.hpp"
+#include "shell/program_stop.hpp"
+#include "shell/screen_kit.hpp"
+#include "tests/support/headless.hpp"
+
+namespace pwk {
+namespace {
+
+constexpr int kMarker = -1;  // a first character's group is done
+
+// The scan as designed: every key pair, every entry, the notice after each first character.
+std::vector<int> ReferenceScan(const EntryStore& store, int count) {
+  std::vector<int> shown;
+  for (int c1 = 32; c1 <= 90; ++c1) {
+    for (int c2 = 32; c2 <= 90; ++c2) {
+      for (int i = 1; i <= count; ++i) {
+        std::string_view artist = store.Artist(i);
+        int first = artist.size() > 0 ? static_cast<uint8_t>(artist[0]) : ' ';
+        int second = artist.size() > 1 ? static_cast<uint8_t>(artist[1]) : ' ';
+        if (first == c1 && second == c2) shown.push_back(i);
+      }
+    }
+    shown.push_back(kMarker);
+  }
+  return shown;
+}
+
+std::vector<int> FastScan(const EntryStore& store, int count) {
+  const ViewOrder order = OrderForView(store, count);
+  std::vector<int> shown;
+  size_t next = 0;
+  for (int end : order.group_end) {
+    for (; next < static_cast<size_t>(end); ++next) shown.push_back(order.slots[next]);
+    shown.push_back(kMarker);
+  }
+  return shown;
+}
+
+// Answers each key wait from what the screen shows; keeps the pages it saw.
+class PageReader : public KeySource {
+ public:
+  explicit PageReader(Console& console) : console_(console) {}
+  KeyEvent WaitKey() override {
+    if (++waits > 1000) throw testing::OutOfKeys();
+    const bool at_end = console_.TextAt(55, 24, 17) == "Hit Esc to Exit..";
+    const bool at_page = console_.TextAt(3, 24, 23) == "Escape = Exit  Continue";
+    if (!at_end && !at_page) throw std::logic_error("waiting for a key outside the prompts");
+    if (at_page) ++page_prompts;
+    if (at_page && on_page_prompt) on_page_prompt();
+    if (at_end && ended) return CharKey(kEsc);
+    std::vector<std::string> page;
+    for (int row = 7; row <= 22; ++row) {
+      std::string title = console_.TextAt(34, row, 8);
+      if (title != std::string(8, ' ')) page.push_back(title);
+    }
+    pages.push_back(page);
+    if (at_end) {
+      ended = true;
+      return CharKey('x');  // ignored at the end prompt, which is written again
+    }
+    return CharKey(escape_at_page == page_prompts ? kEsc : 'c');
+  }
+  std::vector<std::vector<std::string>> pages;
+  int page_prompts = 0;
+  int escape_at_page = 0;  // 0: continue at every page prompt
+  std::function<void()> on_page_prompt;
+  int waits = 0;
+  bool ended = false;
+
+ private:
+  Console& console_;
+};
+
+// Takes a copy of row 24 whenever the screen rings the bell (a title holding character 7).
+class BellSnapshots : public ConsoleEvents {
+ public:
+  explicit BellSnapshots(Console& console) : console_(console) {}
+  void Beep() override {
+    std::vector<Cell> row;
+    for (int column = 1; column <= 80; ++column) row.push_back(console_.CellAt(column, 24));
+    rows.push_back(row);
+  }
+  std::vector<std::vector<Cell>> rows;
+
+ private:
+  Console& console_;
+};
+
+std::string TitleOf(int i) {
+  std::string title = "T" + std::to_string(i);
+  return title + std::string(8 - title.size(), ' ');
+}
+
+class ViewCollectionTest : public ::testing::Test {
+ protected:
+  ViewCollectionTest() {
+    BindMedia('D');
+    StartDate = {2026, 3, 2, 1};
+  }
+  void WriteArtists(const std::vector<std::string>& artists) {
+    std::string file;
+    for (size_t i = 0; i < artists.size(); ++i)
+      file += artists[i] + "\r\n" + TitleOf(static_cast<int>(i) + 1) + "\r\n";
+    drive.Write("CDDATA.DAT", file);
+  }
+  // The titles of the listed rows, top to bottom.
+  std::vector<std::string> ListedTitles() const {
+    std::vector<std::string> titles;
+    for (int row = 7; row <= 22; ++row)
+      if (h.Text(34, row, 8) != std::string(8, ' ')) titles.push_back(h.Text(34, row, 8));
+    return titles;
+  }
+
+  testing::HeadlessConsole h;
+  testing::TempDrive drive;
+};
+
+TEST_F(ViewCollectionTest, DrawsTheScreenAndTheEndPrompt) {
+  WriteArtists({"ABBA"});
+  h.Press(kEsc);
+  ViewCollection();
+  EXPECT_EQ(h.Text(33, 2, 15), "View Collection");
+  EXPECT_EQ(h.At(33, 2).attr, (Attribute{kBlue, kLightGrey, false}));
+  EXPECT_EQ(h.At(1, 1).attr.bg, kLightGrey);
+  EXPECT_EQ(h.At(1, 1).ch, ' ');  // the band has no frame
+  EXPECT_EQ(h.Text(3, 23, 19), "Media: Compact Disc");
+  EXPECT_EQ(h.Text(3, 5, 11), "Artist Name");
+  EXPECT_EQ(h.Text(34, 5, 18), "Compact Disc Title");
+  EXPECT_EQ(h.At(34, 5).attr, (Attribute{kYellow, kBlue, false}));
+  EXPECT_EQ(h.Text(3, 25, 21), "Monday, March 2, 2026");
+  EXPECT_EQ(h.At(1, 4).ch, kBoxTopLeft);
+  EXPECT_EQ(h.At(80, 4).ch, kBoxTopRight);
+  EXPECT_EQ(h.At(1, 6).ch, kBoxBottomLeft);
+  EXPECT_EQ(h.At(80, 6).ch, kBoxBottomRight);
+  EXPECT_EQ(h.At(1, 5).ch, kBoxVertical);
+  EXPECT_EQ(h.At(1, 4).attr, (Attribute{kYellow, kBlue, false}));
+  EXPECT_EQ(h.Text(3, 7, 4), "ABBA");
+  EXPECT_EQ(h.At(3, 7).attr, (Attribute{kWhite, kBlack, false}));
+  EXPECT_EQ(h.At(79, 22).attr.bg, kBlack);
+  EXPECT_EQ(h.At(1, 7).attr.bg, kBlue);
+  EXPECT_EQ(h.At(80, 22).attr.bg, kBlue);
+  EXPECT_EQ(h.Text(55, 24, 18), "Hit Esc to Exit...");
+  EXPECT_EQ(h.At(59, 24).attr, (Attribute{kRed, kBlue, false}));
+  EXPECT_EQ(h.At(63, 24).attr, (Attribute{kWhite, kBlue, false}));
+  EXPECT_EQ(h.console.CursorColumn(), 73);
+}
+
+TEST_F(ViewCollectionTest, ListsByTheFirstTwoCharactersInFileOrderWithinAKey) {
+  WriteArtists({
+      "ACE",         // T1
+      "ABC",         // T2
+      "AC/DC",       // T3
+      "ABBA",        // T4
+      "1910 FRUIT",  // T5
+      "(HED)",       // T6
+      " LEADING",    // T7
+      "&ME",         // T8
+      "X",           // T9
+      "XTC",         // T10
+      "",            // T11
+      "abba",        // T12: lower case is above 90
+      "A[",          // T13: 91 as second character
+      "^HAT",        // T14: 94 as first character
+      "Z",           // T15
+      "X ",          // T16: same key as the one-character X
+  });
+  h.Press(kEsc);
+  ViewCollection();
+  EXPECT_EQ(ListedTitles(),
+            (std::vector<std::string>{TitleOf(11), TitleOf(7), TitleOf(8), TitleOf(6), TitleOf(5),
+                                      TitleOf(2), TitleOf(4), TitleOf(1), TitleOf(3), TitleOf(9),
+                                      TitleOf(16), TitleOf(10), TitleOf(15)}));
+}
+
+TEST_F(ViewCollectionTest, PagesAndPrompts) {
+  struct Case {
+    const char* name;
+    int entries;
+    int escape_at_page;
+    int page_prompts;
+    std::vector<size_t> page_sizes;  // every page seen at a prompt, the last at the end prompt
+  } cases[] = {
+      {"empty", 0, 0, 0, {0}},
+      {"sixteen fill a page", 16, 0, 0, {16}},
+      {"the seventeenth brings the prompt", 17, 0, 1, {16, 1}},
+      {"escape empties the list", 17, 1, 1, {16, 0}},
+      {"a full collection", 500, 0, 31, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> artists;
+    for (int i = 0; i < c.entries; ++i) artists.push_back("A");
+    WriteArtists(artists);
+    PageReader reader(h.console);
+    reader.escape_at_page = c.escape_at_page;
+    h.console.SetKeySource(&reader);
+    ViewCollection();
+    EXPECT_EQ(reader.page_prompts, c.page_prompts);
+    if (c.page_sizes.empty()) {
+      EXPECT_EQ(reader.pages.size(), 32u);
+      EXPECT_EQ(reader.pages.back(),
+                (std::vector<std::string>{TitleOf(497), TitleOf(498), TitleOf(499), TitleOf(500)}));
+    } else {
+      std::vector<size_t> sizes;
+      for (const auto& page : reader.pages) sizes.push_back(page.size());
+      EXPECT_EQ(sizes, c.page_sizes);
+    }
+  }
+}
+
+TEST_F(ViewCollectionTest, ContinueShowsTheNextEntryAloneOnRowSeven) {
+  std::vector<std::string> artists(17, "BEATLES");
+  WriteArtists(artists);
+  h.Press('x').Press('C').Press(kEsc);  // x is ignored at the page prompt
+  ViewCollection();
+  EXPECT_EQ(ListedTitles(), (std::vector<std::string>{TitleOf(17)}));
+  EXPECT_EQ(h.Text(3, 7, 7), "BEATLES");
+  EXPECT_EQ(h.keys.waits, 3);
+}
+
+TEST_F(ViewCollectionTest, ThePagePromptReadsEscapeExitAndContinue) {
+  WriteArtists(std::vector<std::string>(17, "A"));
+  PageReader reader(h.console);
+  reader.escape_at_page = 1;
+  reader.on_page_prompt = [&] {
+    EXPECT_EQ(h.At(3, 24).attr, (Attribute{kRed, kBlue, false}));
+    EXPECT_EQ(h.At(6, 24).attr, (Attribute{kWhite, kBlue, false}));
+    EXPECT_EQ(h.At(18, 24).attr, (Attribute{kRed, kBlue, false}));
+    EXPECT_EQ(h.At(19, 24).attr, (Attribute{kWhite, kBlue, false}));
+    EXPECT_EQ(h.Text(26, 24, 54), std::string(54, ' '));
+    EXPECT_EQ(h.At(79, 24).attr, (Attribute{kWhite, kBlue, false}));
+    EXPECT_EQ(h.console.CursorColumn(), 3);
+    EXPECT_EQ(h.console.CursorRow(), 24);
+  };
+  h.console.SetKeySource(&reader);
+  ViewCollection();
+  EXPECT_EQ(reader.page_prompts, 1);
+}
+
+TEST_F(ViewCollectionTest, PleaseWaitFollowsEveryCompletedFirstCharacter) {
+  // A title beginning with character 7 rings the bell the moment it is written.
+  drive.Write("CDDATA.DAT",
+              " FIRST\r\n\aT1\r\n"  // group blank: nothing completed yet
+              "AB\r\nT2\r\n"
+              "B\r\n\aT3\r\n");  // after the groups up to A
+  BellSnapshots bells(h.console);
+  h.console.SetEvents(&bells);
+  h.Press(kEsc);
+  ViewCollection();
+  ASSERT_EQ(bells.rows.size(), 2u);
+  for (int column = 63; column <= 76; ++column) EXPECT_EQ(bells.rows[0][column - 1].ch, ' ');
+  std::string notice;
+  for (int column = 63; column <= 76; ++column) notice += char(bells.rows[1][column - 1].ch);
+  EXPECT_EQ(notice, "Please Wait...");
+  EXPECT_EQ(bells.rows[1][62].attr, (Attribute{kWhite, kBlue, true}));
+}
+
+TEST_F(ViewCollectionTest, AMissingFileStops) {
+  h.Press(kEsc);
+  try {
+    ViewCollection();
+    ADD_FAILURE() << "the view did not stop";
+  } catch (const ProgramStop& stop) {
+    EXPECT_EQ(stop.exit_code, kErrFileNotFound);
+  }
+}
+
+// Artists drawn from the characters that matter to the order: blank, punctuation and
+// digits, capitals, the codes just above 90, lower case, control and high characters.
+std::string RandomArtist(std::mt19937& random, bool printable_only) {
+  static const std::string pool = " !&(/09@AZ[^`az\x01\x1f\x7f\x82\xff";
+  std::uniform_int_distribution<int> length(0, 4);
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(pool.size()) - 1);
+  std::uniform_int_distribution<int> letter('A', 'D');
+  std::string artist;
+  for (int n = length(random); n > 0; --n) {
+    char c = random() % 3 == 0 ? pool[pick(random)] : static_cast<char>(letter(random));
+    if (printable_only && (static_cast<uint8_t>(c) < 32 || c == 0x7f)) c = 'B';
+    artist.push_back(c);
+  }
+  return artist;
+}
+
+TEST(ViewOrder, AgreesWithTheFullScanOnRandomCollections) {
+  testing::HeadlessConsole console;
+  testing::TempDrive drive;
+  BindMedia('D');
+  std::mt19937 random(20260302);
+  for (int round = 0; round < 3000; ++round) {
+    // Now and then a collection past the 500 slots.
+    const int count = static_cast<int>(round % 200 == 0 ? 500 + random() % 100 : random() % 70);
+    std::string file;
+    for (int i = 0; i < count; ++i) file += RandomArtist(random, false) + "\r\nT\r\n";
+    drive.Write("CDDATA.DAT", file);
+    ASSERT_EQ(LoadCollection(StoreClearing::kEmpty), count);
+    const EntryStore& store = TheEntryStore();
+    ASSERT_EQ(FastScan(store, count), ReferenceScan(store, count)) << "round " << round;
+  }
+}
+
+TEST_F(ViewCollectionTest, ScreenPagesAgreeWithTheFullScanOnRandomCollections) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 60; ++round) {
+    const int count = static_cast<int>(random() % 90);
+    std::vector<std::string> artists;
+    for (int i = 0; i < count; ++i) artists.push_back(RandomArtist(random, true));
+    WriteArtists(artists);
+    LoadCollection(StoreClearing::kEmpty);
+    std::vector<std::vector<std::string>> expected(1);
+    for (int slot : ReferenceScan(TheEntryStore(), count)) {
+      if (slot == kMarker) continue;
+      if (expected.back().size() == 16) expected.emplace_back();
+      expected.back().push_back(TitleOf(slot));
+    }
+    PageReader reader(h.console);
+    h.console.SetKeySource(&reader);
+    ViewCollection();
+    ASSERT_EQ(reader.pages, expected) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace pwk
