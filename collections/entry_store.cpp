@@ -19,26 +19,6 @@ EntryStore::EntryStore() {
   Clear({});
 }
 
-EntryStore::Slot& EntryStore::At(int slot) {
-  if (slot < 1 || slot > Capacity()) throw std::out_of_range("no such slot");
-  return slots_[slot - 1];
-}
-
-const EntryStore::Slot& EntryStore::At(int slot) const {
-  if (slot < 1 || slot > Capacity()) throw std::out_of_range("no such slot");
-  return slots_[slot - 1];
-}
-
-std::string_view EntryStore::Artist(int slot) const {
-  const Slot& s = At(slot);
-  return std::string_view(text_).substr(s.artist_at, s.artist_length);
-}
-
-std::string_view EntryStore::Title(int slot) const {
-  const Slot& s = At(slot);
-  return std::string_view(text_).substr(s.artist_at + s.artist_length, s.title_length);
-}
-
 void EntryStore::Keep(Slot& slot, std::string_view artist, std::string_view title) {
   // Both texts are copied first: they may be views into the buffer that grows here.
   std::string pair(artist.substr(0, kArtistWidth));

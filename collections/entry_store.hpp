@@ -2,6 +2,7 @@
 // The collection file format and the program-wide store of entries it is loaded into.
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +29,14 @@ class EntryStore {
   // Slots available: MaxEntries, or more after a larger file was loaded.
   int Capacity() const { return static_cast<int>(slots_.size()); }
   // Views into the store: valid until the next change of it.
-  std::string_view Artist(int slot) const;
-  std::string_view Title(int slot) const;
+  std::string_view Artist(int slot) const {
+    const Slot& s = At(slot);
+    return std::string_view(text_).substr(s.artist_at, s.artist_length);
+  }
+  std::string_view Title(int slot) const {
+    const Slot& s = At(slot);
+    return std::string_view(text_).substr(s.artist_at + s.artist_length, s.title_length);
+  }
   // Replace one slot's text, cut to its width.
   void SetArtist(int slot, std::string_view artist);
   void SetTitle(int slot, std::string_view title);
@@ -47,8 +54,14 @@ class EntryStore {
     uint8_t artist_length = 0;
     uint8_t title_length = 0;
   };
-  Slot& At(int slot);
-  const Slot& At(int slot) const;
+  Slot& At(int slot) {
+    if (slot < 1 || slot > Capacity()) throw std::out_of_range("no such slot");
+    return slots_[slot - 1];
+  }
+  const Slot& At(int slot) const {
+    if (slot < 1 || slot > Capacity()) throw std::out_of_range("no such slot");
+    return slots_[slot - 1];
+  }
   void Keep(Slot& slot, std::string_view artist, std::string_view title);
 
   std::vector<Slot> slots_;

@@ -6,6 +6,9 @@ namespace pwk {
 
 namespace {
 
+constexpr int kKeys = kViewCodes * kViewCodes;
+constexpr uint16_t kNotListed = 0xFFFF;
+
 // The code of a scan position: -1 when it takes no part (below 32 or above 90). A
 // position past the artist's end reads as a blank.
 int ScanCode(std::string_view artist, size_t position) {
@@ -16,38 +19,24 @@ int ScanCode(std::string_view artist, size_t position) {
 }  // namespace
 
 ViewOrder OrderForView(const EntryStore& store, int count) {
-  ViewOrder order;
-  std::vector<int> slots;
-  std::vector<uint8_t> first;
-  std::vector<uint8_t> second;
-  slots.reserve(count);
-  first.reserve(count);
-  second.reserve(count);
+  // One stable counting pass over the 59 x 59 key pairs, in the scan's own order.
+  std::vector<uint16_t> keys(count > 0 ? count : 0, kNotListed);
+  std::vector<uint32_t> start(kKeys + 1, 0);
   for (int slot = 1; slot <= count; ++slot) {
     std::string_view artist = store.Artist(slot);
     int c1 = ScanCode(artist, 0);
     int c2 = ScanCode(artist, 1);
     if (c1 < 0 || c2 < 0) continue;
-    slots.push_back(slot);
-    first.push_back(static_cast<uint8_t>(c1));
-    second.push_back(static_cast<uint8_t>(c2));
+    keys[slot - 1] = static_cast<uint16_t>(c1 * kViewCodes + c2);
+    ++start[keys[slot - 1] + 1];
   }
-  const size_t listed = slots.size();
-
-  // Pass 1: stable by the second character.
-  std::array<int, kViewCodes + 1> start{};
-  for (uint8_t c : second) ++start[c + 1];
-  for (int c = 0; c < kViewCodes; ++c) start[c + 1] += start[c];
-  std::vector<int> by_second(listed);
-  for (size_t i = 0; i < listed; ++i) by_second[start[second[i]]++] = static_cast<int>(i);
-
-  // Pass 2: stable by the first character; its counts give the group ends.
-  std::array<int, kViewCodes + 1> at{};
-  for (uint8_t c : first) ++at[c + 1];
-  for (int c = 0; c < kViewCodes; ++c) at[c + 1] += at[c];
-  for (int c = 0; c < kViewCodes; ++c) order.group_end[c] = at[c + 1];
-  order.slots.resize(listed);
-  for (int i : by_second) order.slots[at[first[i]]++] = slots[i];
+  for (int key = 0; key < kKeys; ++key) start[key + 1] += start[key];
+  ViewOrder order;
+  for (int c1 = 0; c1 < kViewCodes; ++c1)
+    order.group_end[c1] = static_cast<int>(start[(c1 + 1) * kViewCodes]);
+  order.slots.resize(start[kKeys]);
+  for (int slot = 1; slot <= count; ++slot)
+    if (keys[slot - 1] != kNotListed) order.slots[start[keys[slot - 1]]++] = slot;
   return order;
 }
 

@@ -21,8 +21,8 @@ struct ViewOrder {
   std::array<int, kViewCodes> group_end{};
 };
 
-// Orders slots 1..count of the store as the 59 x 59 x count scan lists them, in two
-// stable counting passes (second character, then first).
+// Orders slots 1..count of the store as the 59 x 59 x count scan lists them, without
+// the scan's 3481 passes over the entries.
 ViewOrder OrderForView(const EntryStore& store, int count);
 
 }  // namespace pwk

@@ -1,6 +1,5 @@
 #include "installer/installer.hpp"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -113,6 +112,7 @@ void FinishInstallation(char drive) {
   StartInterpreter("/C CLS", InterpreterOutput::kStraightToTerminal);
   StartInterpreter("/C DIR/W", InterpreterOutput::kStraightToTerminal);
   for (const std::string& problem : gCopyProblems) std::fprintf(stderr, "%s\n", problem.c_str());
+  gCopyProblems.clear();
   // A Ctrl-C during the listing ends the installer as it would anywhere else.
   TheConsole().CheckBreak();
 }

@@ -78,7 +78,9 @@ int ErrorNumber(int error, Access access, const std::string& path) {
   }
 }
 
-void InjectWriteFault(WriteFault fault) { gWriteFault = fault; }
+void InjectWriteFault(WriteFault fault) {
+  gWriteFault = fault;
+}
 
 int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -106,7 +108,9 @@ TextReader::TextReader(const std::string& path, Where where) : path_(path) {
   buffer_.resize(kReadChunk);
 }
 
-TextReader::~TextReader() { Close(); }
+TextReader::~TextReader() {
+  Close();
+}
 
 void TextReader::Close() {
   if (fd_ >= 0) ::close(fd_);
@@ -125,10 +129,13 @@ bool TextReader::Fill(Where where) {
   }
   begin_ = 0;
   end_ = static_cast<size_t>(got);
+  const void* stop = std::memchr(buffer_.data(), kEndOfData, end_);
+  data_end_ =
+      stop != nullptr ? static_cast<size_t>(static_cast<const char*>(stop) - buffer_.data()) : end_;
   return true;
 }
 
-bool TextReader::AtEnd(Where where) {
+bool TextReader::AtEndOfFill(Where where) {
   if (begin_ == end_ && !Fill(where)) return true;
   return buffer_[begin_] == kEndOfData;
 }
@@ -139,23 +146,22 @@ std::string TextReader::ReadLine(size_t max_length, Where where) {
   return line;
 }
 
-size_t TextReader::ReadLineInto(std::string& out, size_t max_length, Where where) {
+size_t TextReader::ReadLineAnyInto(std::string& out, size_t max_length, Where where) {
   size_t kept = 0;
   for (;;) {
     if (begin_ == end_ && !Fill(where)) return kept;
     const char* start = buffer_.data() + begin_;
-    size_t available = end_ - begin_;
+    const size_t available = data_end_ - begin_;
     const char* cr = static_cast<const char*>(std::memchr(start, '\r', available));
-    size_t span = cr != nullptr ? static_cast<size_t>(cr - start) : available;
-    const char* stop = static_cast<const char*>(std::memchr(start, kEndOfData, span));
-    if (stop != nullptr) span = static_cast<size_t>(stop - start);
+    const size_t span = cr != nullptr ? static_cast<size_t>(cr - start) : available;
+    const bool stop = cr == nullptr && data_end_ < end_;
     if (kept < max_length) {
       size_t take = std::min(span, max_length - kept);
       out.append(start, take);
       kept += take;
     }
     begin_ += span;
-    if (stop != nullptr) return kept;  // the 26 stays: it ends the data for every later read
+    if (stop) return kept;  // the 26 stays: it ends the data for every later read
     if (cr != nullptr) {
       ++begin_;
       if (begin_ == end_) Fill(where);
@@ -200,8 +206,8 @@ void AppendAt(const std::string& path, std::string_view bytes, bool whole_lines,
   std::string tail(static_cast<size_t>(std::min<off_t>(old_size, 128)), '\0');
   const off_t tail_start = old_size - static_cast<off_t>(tail.size());
   off_t start = old_size;
-  if (!tail.empty() && ::pread(fd, tail.data(), tail.size(), tail_start) ==
-                           static_cast<ssize_t>(tail.size())) {
+  if (!tail.empty() &&
+      ::pread(fd, tail.data(), tail.size(), tail_start) == static_cast<ssize_t>(tail.size())) {
     if (auto cut = tail.find(kEndOfData); cut != std::string::npos)
       start = tail_start + static_cast<off_t>(cut);
   }
@@ -257,7 +263,8 @@ void ReplaceFile(const std::string& path, std::string_view bytes, Where where) {
     mode = 0666 & ~mask;
   }
   std::string directory = ParentOf(path);
-  std::string temporary = directory + "/.pwk-" + path.substr(path.find_last_of('/') + 1) + "-XXXXXX";
+  std::string temporary =
+      directory + "/.pwk-" + path.substr(path.find_last_of('/') + 1) + "-XXXXXX";
   int fd = ::mkstemp(temporary.data());
   if (fd < 0) CheckErrno(errno, Access::kWrite, path, where);
   int error = ::fchmod(fd, mode) == 0 ? 0 : errno;

@@ -3,6 +3,10 @@
 // stops the program through IoCheck with the run-time error number of its host error.
 
 #include <cstddef>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -17,6 +21,24 @@ enum class Access { kRead, kWrite, kMakeDirectory };
 // The run-time error number of a host error (errno) met on a path.
 int ErrorNumber(int error, Access access, const std::string& path);
 
+// The first 13 among n bytes, or null. Most lines are short: the first 32 bytes are
+// looked at directly before the general search.
+inline const void* FindCarriageReturn(const char* bytes, size_t n) {
+#if defined(__SSE2__)
+  if (n >= 32) {
+    const __m128i cr = _mm_set1_epi8('\r');
+    auto mask = [&](int at) {
+      __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+      return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, cr)));
+    };
+    if (unsigned m = mask(0)) return bytes + __builtin_ctz(m);
+    if (unsigned m = mask(16)) return bytes + 16 + __builtin_ctz(m);
+    return std::memchr(bytes + 32, '\r', n - 32);
+  }
+#endif
+  return std::memchr(bytes, '\r', n);
+}
+
 // Reads a text file by the catalogue's rules: a line ends at 13 (a 10 directly after it
 // is skipped), the first 26 ends the data, a long line keeps its first max characters
 // and the rest of it is skipped, and a read past the end gives an empty text.
@@ -29,19 +51,41 @@ class TextReader {
   TextReader& operator=(const TextReader&) = delete;
 
   // The end of the data: the physical end, or the next character is 26.
-  bool AtEnd(Where where = Where::current());
+  bool AtEnd(Where where = Where::current()) {
+    if (begin_ < end_) return begin_ == data_end_;
+    return AtEndOfFill(where);
+  }
   std::string ReadLine(size_t max_length, Where where = Where::current());
   // The same, appending the line's kept characters to out; returns how many it kept.
-  size_t ReadLineInto(std::string& out, size_t max_length, Where where = Where::current());
+  size_t ReadLineInto(std::string& out, size_t max_length, Where where = Where::current()) {
+    // Inline for the common case, a whole line and the byte after its 13 in the buffer:
+    // loading a large file is mostly this.
+    const char* start = buffer_.data() + begin_;
+    if (begin_ < data_end_) {
+      if (const void* cr = FindCarriageReturn(start, data_end_ - begin_)) {
+        const size_t span = static_cast<size_t>(static_cast<const char*>(cr) - start);
+        if (span <= max_length && begin_ + span < end_) {
+          out.append(start, span);
+          begin_ += span + 1;
+          if (buffer_[begin_] == '\n') ++begin_;
+          return span;
+        }
+      }
+    }
+    return ReadLineAnyInto(out, max_length, where);
+  }
   void Close();
 
  private:
+  size_t ReadLineAnyInto(std::string& out, size_t max_length, Where where);
+  bool AtEndOfFill(Where where);
   bool Fill(Where where);
   int fd_ = -1;
   std::string path_;
   std::vector<char> buffer_;
   size_t begin_ = 0;
   size_t end_ = 0;
+  size_t data_end_ = 0;  // the buffer's first 26, or end_: found once per fill, not per line
   bool eof_ = false;
 };
 

@@ -58,7 +58,9 @@ PrinterStream& Printer() {
   return printer;
 }
 
-PrinterStream::~PrinterStream() { Close(); }
+PrinterStream::~PrinterStream() {
+  Close();
+}
 
 void PrinterStream::Fail(int error, Where where) {
   IoCheck(host::ErrorNumber(error, host::Access::kWrite, ""), where);

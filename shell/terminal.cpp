@@ -25,8 +25,12 @@ constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  CO
 Terminal* gActive = nullptr;
 std::terminate_handler gPreviousTerminate = nullptr;
 
-void OnInterrupt(int) { gBreakRequested = true; }
-void OnTerminate(int signal) { gTerminateSignal = signal; }
+void OnInterrupt(int) {
+  gBreakRequested = true;
+}
+void OnTerminate(int signal) {
+  gTerminateSignal = signal;
+}
 
 // A crash must not leave the terminal raw and without echo.
 void OnFatalSignal(int signal) {
@@ -78,6 +82,10 @@ std::unique_ptr<Terminal> Terminal::Open(const Console& console, std::string* wh
   noecho();
   nonl();
   keypad(stdscr, TRUE);
+  // Many terminals send the cursor keys in the form their entry does not list; unknown,
+  // such a key would arrive as Esc and leave the screen.
+  for (const KeySequence& extra : ExtraKeySequences())
+    if (key_defined(extra.sequence) == 0) define_key(extra.sequence, extra.curses_code);
   meta(stdscr, TRUE);
   wtimeout(stdscr, kKeyPollMs);
   curs_set(1);
@@ -89,8 +97,7 @@ std::unique_ptr<Terminal> Terminal::Open(const Console& console, std::string* wh
         int pair = terminal->sixteen_colours_ ? 1 + bg * 16 + fg : 1 + bg * 8 + fg;
         if (pair >= COLOR_PAIRS) continue;
         init_pair(static_cast<short>(pair),
-                  static_cast<short>(kCursesColour[fg & 7] + (fg >= 8 ? 8 : 0)),
-                  kCursesColour[bg]);
+                  static_cast<short>(kCursesColour[fg & 7] + (fg >= 8 ? 8 : 0)), kCursesColour[bg]);
       }
     }
   }
@@ -107,7 +114,9 @@ std::unique_ptr<Terminal> Terminal::Open(const Console& console, std::string* wh
   return terminal;
 }
 
-Terminal::~Terminal() { Restore(); }
+Terminal::~Terminal() {
+  Restore();
+}
 
 void Terminal::Restore() {
   if (!active_) return;
@@ -116,7 +125,9 @@ void Terminal::Restore() {
   if (gActive == this) gActive = nullptr;
 }
 
-bool Terminal::TooSmall() const { return COLS < kScreenColumns || LINES < kScreenRows; }
+bool Terminal::TooSmall() const {
+  return COLS < kScreenColumns || LINES < kScreenRows;
+}
 
 void Terminal::PaintCells() {
   for (int row = 1; row <= kScreenRows; ++row) {

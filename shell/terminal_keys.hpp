@@ -2,6 +2,7 @@
 // Terminal input as DOS keys. Pure tables, so the decoding is tested without a terminal.
 
 #include <optional>
+#include <span>
 
 #include "shell/dos_keys.hpp"
 
@@ -14,5 +15,13 @@ std::optional<KeyEvent> KeyFromCursesCode(int code);
 std::optional<KeyEvent> KeyFromCharacter(char32_t ch);
 // The character that followed Esc at once, as Alt+that key.
 std::optional<KeyEvent> AltKey(char32_t ch);
+
+// Sequences that terminals send for keys whatever their terminfo entry says (cursor keys
+// in both the normal and the application form, the rxvt and linux console forms...).
+struct KeySequence {
+  const char* sequence;
+  int curses_code;
+};
+std::span<const KeySequence> ExtraKeySequences();
 
 }  // namespace pwk

@@ -10,13 +10,47 @@ import tempfile
 import time
 import unittest
 
+import pyte
+
+import pwkterm
 from pwkterm import (BLACK, BLUE, CYAN, DIST, LIGHT_GREY, MAGENTA, RED, WHITE, YELLOW, Drive,
-                     Session, cp437, start_catalogue)
+                     cp437, start_catalogue)
 
 COLUMNS, ROWS = 80, 25
 PWK = os.path.join(DIST, "PWK.EXE")
 RUNTIME_ERROR = r"Runtime error %03d at [0-9A-F]{4}:[0-9A-F]{4}\."
 TOO_SMALL = "Platterwick needs a window of 80x25: please enlarge it."
+
+
+class _FullEraseScreen(pwkterm._BlinkScreen):
+    """pyte erases only the cells of a row it has seen written; a terminal with
+    back-colour erase (which ncurses relies on) paints every erased cell."""
+
+    def erase_in_display(self, how=0, *args, **kwargs):
+        super().erase_in_display(how, *args, **kwargs)
+        rows = {0: range(self.cursor.y + 1, self.lines), 1: range(0, self.cursor.y),
+                2: range(self.lines), 3: range(self.lines)}.get(how, range(0))
+        for y in rows:
+            line = self.buffer[y]
+            for x in range(self.columns):
+                line[x] = self.cursor.attrs
+
+
+class Session(pwkterm.Session):
+    """The harness's session on a screen that erases as a terminal does."""
+
+    def __init__(self, *args, columns=80, rows=25, **kwargs):
+        super().__init__(*args, columns=columns, rows=rows, **kwargs)
+        # Nothing is read before the first pump, so the screen can still be swapped.
+        self.screen = _FullEraseScreen(columns, rows)
+        self.stream = pyte.ByteStream(self.screen)
+
+    def cell(self, column, row):
+        """As the harness reads it, with reverse video shown swapped, as a terminal does."""
+        ch, fg, bg, blink = super().cell(column, row)
+        if self.screen.buffer[row - 1][column - 1].reverse:
+            return ch, bg, fg & 7, blink
+        return ch, fg, bg, blink
 
 
 class Expected:
@@ -289,11 +323,11 @@ class RuntimeErrors(ScreenTest):
         message = RUNTIME_ERROR % number
         pwk = self.run_to_error(drive, cwd=cwd, env=env)
         self.assertEqual(pwk.wait_exit(), number)
-        # Written at the cursor, on the blue screen the welcome screen left ...
-        self.assertRegex(pwk.row(1), "^" + message)
+        # Written at the cursor (the top-left cell the welcome screen's clear left) on its
+        # blue screen, then again once the terminal is back, so that it stays readable.
+        self.assertRegex(pwk.output(), "(?s)%s.*\x1b\\[\\?1049l.*%s\r\n$" % (message, message))
+        self.assertRegex(pwk.display(), message, "not readable after the end")
         self.assertEqual(pwk.cell(40, 12)[2], BLUE)
-        # ... and again once the terminal is back, where it stays readable.
-        self.assertRegex(pwk.output(), "(?s)\x1b\\[\\?1049l.*" + message + "\r\n$")
         # Standard error holds the message alone.
         with tempfile.TemporaryDirectory() as tmp:
             w = wrapped(drive, tmp, cwd=cwd, env=env)
@@ -438,45 +472,68 @@ class TerminalSize(ScreenTest):
         pwk.press("Esc")
         self.assertEqual(pwk.wait_exit(), 0)
 
-    def test_eight_colour_terminal_shows_bright_as_bold(self):
+
+
+class EightColourTerminal(ScreenTest):
+    """TERM=xterm: 8 colours and 64 colour pairs, one fewer than 8 x 8."""
+
+    def test_bright_foregrounds_show_as_bold(self):
         pwk = self.session(self.drive(), term="xterm")
         start_catalogue(pwk)
         self.assertScreen(pwk, main_menu_screen())
 
+    def test_light_grey_on_light_grey_has_its_colour(self):
+        # The Initialization Menu's title band: white blanks on light grey.
+        pwk = self.session(self.drive(), term="xterm")
+        start_catalogue(pwk).press("i")
+        pwk.wait_text(30, 2, "Initialization Menu")
+        pwk.settle()
+        wrong = [(x, y) for y in (1, 2, 3) for x in range(1, 81)
+                 if pwk.cell(x, y)[2] != LIGHT_GREY]
+        self.assertEqual(wrong, [], pwk.display())
 
-# Bytes 0-31 and 127-255 in a collection file, as artists and titles: 13 ends a line and
-# 26 ends the data, so they cannot be inside one. The first two characters of an artist
+
+# Bytes 0-31 and 127-255 in a collection file, as artists and titles. 13 ends a line and
+# 26 ends the data, so they cannot be inside one; 7, 8 and 10 are the console's bell,
+# backspace and line feed, so they show no glyph. The first two characters of an artist
 # decide whether the view lists it, so every artist begins with a letter pair.
-def _without(codes):
-    return bytes(c for c in codes if c not in (13, 26))
+def _glyph_bytes(codes):
+    return bytes(c for c in codes if c not in (7, 8, 10, 13, 26))
 
 
 ODD_ENTRIES = [
-    (b"AA" + _without(range(0, 28)), _without(range(28, 32)) + bytes(range(127, 168))),
-    (b"AB" + bytes(range(168, 196)), bytes(range(196, 241))),
-    (b"AC" + bytes(range(241, 256)), b"\x1b]0;PWNED\x07\x1b[2J\x1b[31mRED\x1b[?1049l\x9b2J"),
+    (b"AA" + _glyph_bytes(range(0, 32)), bytes(range(127, 172))),
+    (b"AB" + bytes(range(172, 200)), bytes(range(200, 245))),
+    (b"AC" + bytes(range(245, 256)), b"\x1b]0;PWNED\x1b\\\x1b[2J\x1b[31mRED\x1b[?1049l\x9b2J"),
 ]
+BELL_ENTRY = (b"AD", b"BELL\x07!")  # shown as BELL!, and the terminal's bell rings once
 
 
 class FileText(ScreenTest):
 
     def test_control_bytes_in_a_file_show_as_glyphs(self):
-        data = b"".join(artist + b"\r\n" + title + b"\r\n" for artist, title in ODD_ENTRIES)
+        entries = ODD_ENTRIES + [BELL_ENTRY]
+        data = b"".join(artist + b"\r\n" + title + b"\r\n" for artist, title in entries)
         pwk = self.session(self.drive(files={"CDDATA.DAT": data}))
         start_catalogue(pwk).press("d")
         pwk.wait_text(32, 2, "Compact Disc Collection ")
+        pwk.settle(0.1)
+        mark = len(pwk.raw)
         pwk.press("v")
         pwk.wait_text(33, 2, "View Collection")
-        mark = len(pwk.raw)
         pwk.wait_text(59, 24, "Esc")
         for row, (artist, title) in enumerate(ODD_ENTRIES, start=7):
             pwk.expect(3, row, cp437(artist), fg=WHITE, bg=BLACK)
             pwk.expect(34, row, cp437(title), fg=WHITE, bg=BLACK)
+        pwk.expect(34, 10, "BELL! ", fg=WHITE, bg=BLACK)
         shown = bytes(pwk.raw[mark:])
-        self.assertNotIn(b"PWNED\x07", shown)
-        # Without the curses escape sequences, only line and cursor controls are left.
+        self.assertNotIn(b"\x1b]0;PWNED", shown)
+        # Without the curses escape sequences, only line and cursor controls and the one
+        # bell are left.
         plain = re.sub(rb"\x1b(\[[0-9;?]*[ -/]*[@-~]|[()][0-9A-Za-z]|[=>78])", b"", shown)
-        self.assertEqual(sorted(set(b for b in plain if b < 32 or b == 127) - {8, 10, 13}), [])
+        controls = [b for b in plain if b < 32 or b == 127]
+        self.assertEqual(sorted(set(controls) - {7, 8, 10, 13}), [])
+        self.assertEqual(controls.count(7), 1)
         pwk.press("Esc")
         pwk.wait_text(32, 2, "Compact Disc Collection ")
 

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,7 +25,9 @@ HeadlessConsole::HeadlessConsole() : console(&keys, &events) {
   InstallConsole(&console);
 }
 
-HeadlessConsole::~HeadlessConsole() { InstallConsole(nullptr); }
+HeadlessConsole::~HeadlessConsole() {
+  InstallConsole(nullptr);
+}
 
 HeadlessConsole& HeadlessConsole::Type(std::string_view text) {
   for (char c : text) keys.keys.push_back(CharKey(static_cast<uint8_t>(c)));
@@ -68,9 +69,13 @@ void TempDrive::Write(std::string_view name, std::string_view bytes) const {
   WriteHostFile(Data(name), bytes);
 }
 
-std::string TempDrive::Read(std::string_view name) const { return ReadHostFile(Data(name)); }
+std::string TempDrive::Read(std::string_view name) const {
+  return ReadHostFile(Data(name));
+}
 
-bool TempDrive::Exists(std::string_view name) const { return std::filesystem::exists(Data(name)); }
+bool TempDrive::Exists(std::string_view name) const {
+  return std::filesystem::exists(Data(name));
+}
 
 ScratchMount::ScratchMount(const std::string& size) {
   std::string pattern = (std::filesystem::temp_directory_path() / "pwk-mount-XXXXXX").string();

@@ -44,7 +44,9 @@ class HeadlessConsole {
   HeadlessConsole& PressExtended(int scan);
 
   // The text of a row from a column, and a cell's colours.
-  std::string Text(int column, int row, int length) const { return console.TextAt(column, row, length); }
+  std::string Text(int column, int row, int length) const {
+    return console.TextAt(column, row, length);
+  }
   const Cell& At(int column, int row) const { return console.CellAt(column, row); }
   // Whole row as text, 80 characters.
   std::string Row(int row) const { return console.TextAt(1, row, kScreenColumns); }

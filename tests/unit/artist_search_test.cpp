@@ -225,6 +225,18 @@ TEST_F(ArtistSearchTest, LongLinesAndLongInputCompareOnThirtyCharacters) {
                            thirty + "   EXACT\r\n");
 }
 
+// Only a file written by other means holds more: the store keeps the first 500.
+TEST_F(ArtistSearchTest, MatchesPastTheStoreAreNotKept) {
+  Entries entries;
+  for (int i = 1; i <= 520; ++i) entries.push_back({"ABBA", "T" + std::to_string(i)});
+  drive.Write("CDDATA.DAT", CollectionBytes(entries));
+  screen.Type("abba\r").Type(std::string(46, '\r')).Type("P").Press(kEsc);  // 500 / 11 pages
+  ASSERT_TRUE(RunsToTheEnd(ArtistSearch));
+  std::string expected = PrintoutHead("ABBA");
+  for (int i = 1; i <= 500; ++i) expected += "ABBA   T" + std::to_string(i) + "\r\n";
+  EXPECT_EQ(Printed(), expected);
+}
+
 TEST_F(ArtistSearchTest, MissingFileStopsWithError2) {
   std::filesystem::remove(drive.Data("CDDATA.DAT"));
   screen.Type("abba\r");

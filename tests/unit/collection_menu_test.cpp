@@ -6,6 +6,7 @@
 #include <string>
 
 #include "collections/media.hpp"
+#include "shell/printer.hpp"
 #include "shell/screen_kit.hpp"
 #include "tests/support/headless.hpp"
 #include "tests/unit/collections_screen_keys.hpp"
@@ -22,6 +23,8 @@ class CollectionMenuTest : public ::testing::Test {
     StartDate = {2026, 3, 2, 1};
     BindMedia('A');
     drive.Write("ALDATA.DAT", "ABBA\r\nWATERLOO\r\n");
+    drive.Write("CONFIG.DAT",
+                "JANE OWNER\r\n12 ELM STREET\r\n4B\r\nSPRINGFIELD\r\nIL\r\n62701\r\n\xeb\r\n");
   }
   static bool IsMenu(const ScreenShot& shot) {
     return shot.Text(25, 14, 10) == "iew ALL Al" && shot.Text(16, 21, 10) == "(Make Sele";
@@ -125,6 +128,42 @@ TEST_F(CollectionMenuTest, KeysOpenTheirScreenOrOnlyRedraw) {
     EXPECT_TRUE(IsMenu(keys.shots.front()));
     // Back from a screen, nothing of it remains.
     EXPECT_EQ(keys.shots.back(), keys.shots.front());
+  }
+}
+
+// The screens that other files build: seen by their own title at their first key wait
+// (the test ends there), or, for the printout, which waits for no key, by the printer.
+TEST_F(CollectionMenuTest, KeysOpenTheSearchTheEditAndThePrintout) {
+  struct Case {
+    const char* name;
+    int key;  // 256 + scan: an extended key
+    int column;
+    std::string title;
+  } cases[] = {
+      {"S", 'S', 32, "Search for Artist"},
+      {"s", 's', 32, "Search for Artist"},
+      {"Del is 83, the code of S", 256 + kScanDel, 32, "Search for Artist"},
+      {"E", 'E', 35, "Edit Screen"},
+      {"e", 'e', 35, "Edit Screen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShotKeys keys(h.console);
+    c.key >= 256 ? keys.PressExtended(c.key - 256) : keys.Press(c.key);
+    EXPECT_THROW(CollectionMenu(), testing::OutOfKeys);
+    ASSERT_EQ(keys.shots.size(), 2u);
+    EXPECT_EQ(keys.shots[1].Text(c.column, 2, static_cast<int>(c.title.size())), c.title);
+  }
+  for (int key : {int{'P'}, int{'p'}, 256 + kScanDown}) {
+    SCOPED_TRACE(key);
+    drive.Write("LPT1.PRN", "");
+    ShotKeys keys(h.console);
+    key >= 256 ? keys.PressExtended(key - 256) : keys.Press(key);
+    keys.Press(kEsc);
+    CollectionMenu();
+    Printer().Close();
+    EXPECT_NE(drive.Read("LPT1.PRN").find("ABBA"), std::string::npos);
+    EXPECT_EQ(keys.shots.back(), keys.shots.front());  // back at the menu, drawn whole
   }
 }
 

@@ -58,15 +58,15 @@ class ShotKeys : public KeySource {
     return *this;
   }
   KeyEvent WaitKey() override {
-    if (keys_.empty()) throw OutOfKeys();
     shots.push_back(TakeShot(console_));
+    if (keys_.empty()) throw OutOfKeys();
     KeyEvent key = keys_.front();
     keys_.pop_front();
     return key;
   }
   bool Done() const { return keys_.empty(); }
 
-  std::vector<ScreenShot> shots;  // one per key handed out, taken before it
+  std::vector<ScreenShot> shots;  // one per key wait, the last one's too
 
  private:
   Console& console_;

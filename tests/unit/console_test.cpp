@@ -100,8 +100,8 @@ TEST(ConsoleMoveTo, OutsideTheViewportIsIgnored) {
     Rect view;
     int column, row;
   } cases[] = {
-      {{1, 1, 79, 25}, 80, 5}, {{1, 1, 80, 25}, 0, 5},   {{1, 1, 80, 25}, 5, 0},
-      {{1, 1, 80, 25}, 81, 1}, {{1, 1, 80, 25}, 1, 26},  {{16, 6, 66, 20}, 52, 1},
+      {{1, 1, 79, 25}, 80, 5},  {{1, 1, 80, 25}, 0, 5},  {{1, 1, 80, 25}, 5, 0},
+      {{1, 1, 80, 25}, 81, 1},  {{1, 1, 80, 25}, 1, 26}, {{16, 6, 66, 20}, 52, 1},
       {{16, 6, 66, 20}, 1, 16}, {{5, 11, 75, 12}, 1, 3},
   };
   for (const Case& c : cases) {
@@ -118,9 +118,9 @@ TEST(ConsoleColours, ForegroundOfSixteenAndMoreBlinks) {
   struct Case {
     int value, fg;
     bool blink;
-  } cases[] = {{0, 0, false},  {7, 7, false},   {15, 15, false}, {16, 0, true},
-               {20, 4, true},  {21, 5, true},   {29, 13, true},  {30, 14, true},
-               {31, 15, true}, {200, 8, true},  {255, 15, true}};
+  } cases[] = {{0, 0, false},  {7, 7, false},  {15, 15, false}, {16, 0, true},
+               {20, 4, true},  {21, 5, true},  {29, 13, true},  {30, 14, true},
+               {31, 15, true}, {200, 8, true}, {255, 15, true}};
   for (const Case& c : cases) {
     HeadlessConsole h;
     h.console.SetBackground(kCyan);
@@ -260,7 +260,7 @@ TEST(ConsolePutText, ControlCharactersMoveTheCursor) {
   h.console.PutChar(kBackspace);
   EXPECT_EQ(h.console.CursorColumn(), 11);
   EXPECT_EQ(h.At(11, 5).ch, 'B');  // moves only, erases nothing
-  h.console.PutText("\b\b\b");      // never left of the viewport's left column
+  h.console.PutText("\b\b\b");     // never left of the viewport's left column
   EXPECT_EQ(h.console.CursorColumn(), 10);
 
   h.console.MoveTo(4, 1);
@@ -281,8 +281,22 @@ TEST(ConsolePutText, ControlCharactersMoveTheCursor) {
 
 TEST(ConsolePutText, OtherControlCharactersAreWrittenAsCells) {
   HeadlessConsole h;
-  const std::string written = {0, 1, 2, 3, 4, 5, 6, 9, 11, 12, 14, 26, 27, 31,
-                               static_cast<char>(127), static_cast<char>(201),
+  const std::string written = {0,
+                               1,
+                               2,
+                               3,
+                               4,
+                               5,
+                               6,
+                               9,
+                               11,
+                               12,
+                               14,
+                               26,
+                               27,
+                               31,
+                               static_cast<char>(127),
+                               static_cast<char>(201),
                                static_cast<char>(255)};
   h.console.PutText(written);
   EXPECT_EQ(h.Text(1, 1, static_cast<int>(written.size())), written);

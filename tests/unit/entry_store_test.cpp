@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -258,6 +259,41 @@ TEST_F(EntryStoreTest, AFullDiskDuringARewriteLeavesTheOldFileWhole) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drive.Root() + "/PWK"),
                           std::filesystem::directory_iterator()),
             1);
+}
+
+// The reading rules byte by byte, for files far larger than the reader's buffer.
+Entries ReadByTheRules(const std::string& bytes) {
+  const size_t end = std::min(bytes.find('\x1a'), bytes.size());
+  size_t at = 0;
+  auto line = [&](size_t max) {
+    std::string text;
+    for (; at < end && bytes[at] != '\r'; ++at)
+      if (text.size() < max) text.push_back(bytes[at]);
+    if (at < end && ++at < end && bytes[at] == '\n') ++at;  // past the 13, and a 10 after it
+    return text;
+  };
+  Entries entries;
+  while (at < end) {
+    std::string artist = line(30);
+    entries.emplace_back(artist, line(45));
+  }
+  return entries;
+}
+
+TEST_F(EntryStoreTest, LargeFilesLoadByTheSameRulesAcrossTheReadBuffer) {
+  std::mt19937 random(12);
+  const std::string ends[] = {"\r\n", "\r\n", "\r\n", "\r", "\n", "\r\r\n", ""};
+  for (int round = 0; round < 40; ++round) {
+    std::string file;
+    const size_t size = 60000 + random() % 100000;
+    while (file.size() < size) {
+      file.append(random() % 70, static_cast<char>('A' + random() % 26));
+      file += ends[random() % std::size(ends)];
+    }
+    if (round % 4 == 0) file.insert(file.size() - random() % 500, "\x1a");
+    drive.Write("CDDATA.DAT", file);
+    ASSERT_EQ(LoadFile(), ReadByTheRules(file)) << "round " << round;
+  }
 }
 
 TEST(UpcaseText, TurnsOnlyAToZIntoCapitals) {

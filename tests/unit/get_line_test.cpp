@@ -112,8 +112,8 @@ TEST(GetLine, AScanCodeLeftPendingBeforeTheInputIsDiscarded) {
 
 TEST(GetLine, CharactersAbove127AreTyped) {
   HeadlessConsole h;
-  const std::string high = {static_cast<char>(130), static_cast<char>(201),
-                            static_cast<char>(255), ' '};
+  const std::string high = {static_cast<char>(130), static_cast<char>(201), static_cast<char>(255),
+                            ' '};
   h.Type(high).Press(kEnter);
   EXPECT_EQ(h.console.GetLine(10), high);
 }

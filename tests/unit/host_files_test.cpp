@@ -2,6 +2,7 @@
 // must never leave a file half written.
 #include "shell/host_files.hpp"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +12,6 @@
 #include <regex>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "shell/program_stop.hpp"
 #include "tests/support/headless.hpp"
@@ -53,7 +52,11 @@ TEST_F(HostFiles, ReadingRules) {
       {"LF alone is a character", "AB\nCD\r\nE", 255, {"AB\nCD", "E", ""}},
       {"only the first LF after CR is skipped", "A\r\n\nB\r\n", 255, {"A", "\nB", ""}},
       {"CR CR LF", "A\r\r\nB", 255, {"A", "", "B"}},
-      {"26 ends the data", "AB\x1a" "CD\r\nEF\r\n", 255, {"AB", "", ""}},
+      {"26 ends the data",
+       "AB\x1a"
+       "CD\r\nEF\r\n",
+       255,
+       {"AB", "", ""}},
       {"26 at the start of a line", "AB\r\n\x1a\r\nCD", 255, {"AB", "", ""}},
       {"long line cut, rest skipped", "ABCDEFGHIJ\r\nK\r\n", 4, {"ABCD", "K", ""}},
       {"long line without end", "ABCDEFGHIJ", 4, {"ABCD", ""}},
@@ -62,7 +65,9 @@ TEST_F(HostFiles, ReadingRules) {
       {"high bytes pass", "\xeb\r\n\xc9\xcd", 255, {"\xeb", "\xc9\xcd"}},
       {"NUL is a character", std::string("A\0B\r\n", 5), 255, {std::string("A\0B", 3), ""}},
       {"long line over the chunk", std::string(65540, 'x') + "\r\nY", 3, {"xxx", "Y", ""}},
-      {"CR LF split over the chunk", std::string(65535, 'x') + "\r\nY", 70000,
+      {"CR LF split over the chunk",
+       std::string(65535, 'x') + "\r\nY",
+       70000,
        {std::string(65535, 'x'), "Y", ""}},
   };
   for (const Case& c : cases) {
@@ -80,7 +85,9 @@ TEST_F(HostFiles, EndOfDataIsThePhysicalEndOrA26) {
       {"", {true, true}},
       {"A\r\n", {false, true, true}},
       {"A\r\nB", {false, false, true}},
-      {"A\r\n\x1a" "B\r\n", {false, true, true}},
+      {"A\r\n\x1a"
+       "B\r\n",
+       {false, true, true}},
       {"\x1a", {true, true}},
   };
   for (const Case& c : cases) {
@@ -97,7 +104,8 @@ TEST_F(HostFiles, OpeningAMissingFileOrDirectoryStops) {
   console.console.MoveTo(1, 5);
   ProgramStop stop = StopOf([&] { host::TextReader reader(drive.Data("MISSING.DAT")); });
   EXPECT_EQ(stop.exit_code, 2);
-  EXPECT_TRUE(std::regex_match(stop.message, std::regex(R"(Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\.)")))
+  EXPECT_TRUE(std::regex_match(stop.message,
+                               std::regex(R"(Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\.)")))
       << stop.message;
   EXPECT_EQ(console.Text(1, 5, static_cast<int>(stop.message.size())), stop.message);
   EXPECT_EQ(console.console.CursorRow(), 6);  // a line end follows the message
@@ -109,8 +117,8 @@ TEST_F(HostFiles, OpeningAMissingFileOrDirectoryStops) {
 }
 
 TEST_F(HostFiles, ErrorNumbersOfHostErrors) {
-  const std::string present = drive.Data("X.DAT");                // its directory exists
-  const std::string absent = drive.Root() + "/NOPE/X.DAT";         // its directory does not
+  const std::string present = drive.Data("X.DAT");          // its directory exists
+  const std::string absent = drive.Root() + "/NOPE/X.DAT";  // its directory does not
   using host::Access;
   struct Case {
     int error;
@@ -118,18 +126,17 @@ TEST_F(HostFiles, ErrorNumbersOfHostErrors) {
     const std::string& path;
     int number;
   } cases[] = {
-      {ENOENT, Access::kRead, present, 2},        {ENOENT, Access::kWrite, present, 2},
-      {ENOENT, Access::kRead, absent, 3},         {ENOTDIR, Access::kRead, present, 3},
-      {ENOENT, Access::kMakeDirectory, present, 3},
-      {EACCES, Access::kWrite, present, 5},       {EPERM, Access::kWrite, present, 5},
-      {EROFS, Access::kWrite, present, 5},        {EISDIR, Access::kRead, present, 5},
-      {EEXIST, Access::kMakeDirectory, present, 5},
-      {ENOSPC, Access::kWrite, present, 101},     {EDQUOT, Access::kWrite, present, 101},
-      {EIO, Access::kWrite, present, 160},        {EIO, Access::kRead, present, 161},
-      {ENXIO, Access::kWrite, present, 160},      {ENODEV, Access::kWrite, present, 160},
-      {EPIPE, Access::kWrite, present, 160},      {EINVAL, Access::kWrite, present, 162},
-      {EMFILE, Access::kRead, present, 162},      {EFBIG, Access::kWrite, present, 162},
-      {EEXIST, Access::kWrite, present, 162},     {0, Access::kWrite, present, 0},
+      {ENOENT, Access::kRead, present, 2},          {ENOENT, Access::kWrite, present, 2},
+      {ENOENT, Access::kRead, absent, 3},           {ENOTDIR, Access::kRead, present, 3},
+      {ENOENT, Access::kMakeDirectory, present, 3}, {EACCES, Access::kWrite, present, 5},
+      {EPERM, Access::kWrite, present, 5},          {EROFS, Access::kWrite, present, 5},
+      {EISDIR, Access::kRead, present, 5},          {EEXIST, Access::kMakeDirectory, present, 5},
+      {ENOSPC, Access::kWrite, present, 101},       {EDQUOT, Access::kWrite, present, 101},
+      {EIO, Access::kWrite, present, 160},          {EIO, Access::kRead, present, 161},
+      {ENXIO, Access::kWrite, present, 160},        {ENODEV, Access::kWrite, present, 160},
+      {EPIPE, Access::kWrite, present, 160},        {EINVAL, Access::kWrite, present, 162},
+      {EMFILE, Access::kRead, present, 162},        {EFBIG, Access::kWrite, present, 162},
+      {EEXIST, Access::kWrite, present, 162},       {0, Access::kWrite, present, 0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(host::ErrorNumber(c.error, c.access, c.path), c.number)
@@ -139,7 +146,8 @@ TEST_F(HostFiles, ErrorNumbersOfHostErrors) {
 TEST(RuntimeError, MessageHasThreeDigitsAndAFixedLocation) {
   auto where = std::source_location::current();
   const std::string message = RuntimeErrorMessage(101, where);
-  EXPECT_TRUE(std::regex_match(message, std::regex(R"(Runtime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\.)")))
+  EXPECT_TRUE(
+      std::regex_match(message, std::regex(R"(Runtime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\.)")))
       << message;
   EXPECT_EQ(RuntimeErrorMessage(101, where), message);
   EXPECT_EQ(RuntimeErrorMessage(5, where).substr(0, 17), "Runtime error 005");
@@ -173,7 +181,11 @@ TEST_F(HostFiles, AppendCutsAtA26AmongTheLast128Bytes) {
     std::string before, after;
   } cases[] = {
       {"end mark last", "AB\r\n\x1a", "AB\r\nCD\r\n"},
-      {"first 26 of the tail, rest dropped", "AB\r\n\x1a" "junk\x1a" "more", "AB\r\nCD\r\n"},
+      {"first 26 of the tail, rest dropped",
+       "AB\r\n\x1a"
+       "junk\x1a"
+       "more",
+       "AB\r\nCD\r\n"},
       {"26 as the only byte", "\x1a", "CD\r\n"},
       {"26 before the last 128 bytes stays", early, early + "CD\r\n"},
       {"26 exactly 128 from the end", "Q" + ("\x1a" + std::string(127, 'y')), "QCD\r\n"},
@@ -199,7 +211,9 @@ TEST_F(HostFiles, AFailedAppendLeavesTheFileAsItWas) {
   } cases[] = {
       {"AB\r\n", 3, ENOSPC, 101},
       {"AB\r\n", 0, EIO, 160},
-      {"AB\r\n\x1a" "tail", 2, ENOSPC, 101},  // the cut tail comes back too
+      {"AB\r\n\x1a"
+       "tail",
+       2, ENOSPC, 101},  // the cut tail comes back too
   };
   for (const Case& c : cases) {
     drive.Write("A.DAT", c.before);

@@ -1,6 +1,7 @@
 // DOS drives and paths on the host.
 #include "shell/host_paths.hpp"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -8,8 +9,6 @@
 #include <map>
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace pwk {
 namespace {

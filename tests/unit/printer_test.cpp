@@ -1,14 +1,13 @@
 // The printer stream on its three kinds of target: the default file, a path, a spooler.
 #include "shell/printer.hpp"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "tests/support/headless.hpp"
 
