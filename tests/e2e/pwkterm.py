@@ -164,6 +164,14 @@ class _BlinkScreen(pyte.Screen):
         elif how == 1:
             self._blank((x, y) for y in range(0, self.cursor.y) for x in range(self.columns))
         super().erase_in_display(how, *args, **kwargs)
+        # pyte erases only the cells of a row it has seen written; a terminal with
+        # back-colour erase (which ncurses relies on) paints every erased cell.
+        rows = {0: range(self.cursor.y + 1, self.lines), 1: range(0, self.cursor.y),
+                2: range(self.lines), 3: range(self.lines)}.get(how, range(0))
+        for y in rows:
+            line = self.buffer[y]
+            for x in range(self.columns):
+                line[x] = self.cursor.attrs
 
 
 class Drive:
@@ -288,7 +296,10 @@ class Session:
         bg = _colour(ch.bg, default=0)
         if self.screen.bright.get((column - 1, row - 1), False):
             fg += 8  # 90-97, or bold where the terminal has only 8 colours
-        return ch.data, fg, bg, self.screen.blink.get((column - 1, row - 1), False)
+        blink = self.screen.blink.get((column - 1, row - 1), False)
+        if ch.reverse:  # shown swapped, as a terminal does
+            return ch.data, bg, fg & 7, blink
+        return ch.data, fg, bg, blink
 
     def cursor(self):
         return self.screen.cursor.x + 1, self.screen.cursor.y + 1

@@ -10,7 +10,6 @@ import tempfile
 import time
 import unittest
 
-import pyte
 
 import pwkterm
 from pwkterm import (BLACK, BLUE, CYAN, DIST, LIGHT_GREY, MAGENTA, RED, WHITE, YELLOW, Drive,
@@ -22,35 +21,7 @@ RUNTIME_ERROR = r"Runtime error %03d at [0-9A-F]{4}:[0-9A-F]{4}\."
 TOO_SMALL = "Platterwick needs a window of 80x25: please enlarge it."
 
 
-class _FullEraseScreen(pwkterm._BlinkScreen):
-    """pyte erases only the cells of a row it has seen written; a terminal with
-    back-colour erase (which ncurses relies on) paints every erased cell."""
-
-    def erase_in_display(self, how=0, *args, **kwargs):
-        super().erase_in_display(how, *args, **kwargs)
-        rows = {0: range(self.cursor.y + 1, self.lines), 1: range(0, self.cursor.y),
-                2: range(self.lines), 3: range(self.lines)}.get(how, range(0))
-        for y in rows:
-            line = self.buffer[y]
-            for x in range(self.columns):
-                line[x] = self.cursor.attrs
-
-
-class Session(pwkterm.Session):
-    """The harness's session on a screen that erases as a terminal does."""
-
-    def __init__(self, *args, columns=80, rows=25, **kwargs):
-        super().__init__(*args, columns=columns, rows=rows, **kwargs)
-        # Nothing is read before the first pump, so the screen can still be swapped.
-        self.screen = _FullEraseScreen(columns, rows)
-        self.stream = pyte.ByteStream(self.screen)
-
-    def cell(self, column, row):
-        """As the harness reads it, with reverse video shown swapped, as a terminal does."""
-        ch, fg, bg, blink = super().cell(column, row)
-        if self.screen.buffer[row - 1][column - 1].reverse:
-            return ch, bg, fg & 7, blink
-        return ch, fg, bg, blink
+Session = pwkterm.Session
 
 
 class Expected:
