@@ -77,6 +77,9 @@ void WriteEntries(const std::string& path, int count, std::mt19937& random) {
     }
   }
   std::fwrite(chunk.data(), 1, chunk.size(), file);
+  // Written back before the timing starts, so no writeback runs beside it.
+  std::fflush(file);
+  fsync(fileno(file));
   std::fclose(file);
 }
 
@@ -100,8 +103,8 @@ int main() {
   const std::string wc = "wc -l '" + path + "' > /dev/null";
   const long rss_before = PeakRssKb();
   int count = 0;
-  const double load = Best(5, 1, [&] { count = pwk::LoadCollection(pwk::StoreClearing::kEmpty); });
-  const double lines = Best(5, 1, [&] {
+  const double load = Best(10, 1, [&] { count = pwk::LoadCollection(pwk::StoreClearing::kEmpty); });
+  const double lines = Best(10, 1, [&] {
     if (std::system(wc.c_str()) != 0) std::abort();
   });
   const long rss_after = PeakRssKb();

@@ -29,6 +29,8 @@ void ShowNotice(std::string_view display_name) {
   PutText("s ...");
   PutLine();
   MoveTo(63, 12);
+  // A slow printer keeps the program here a while: the notice must be on the terminal.
+  ShowScreen();
 }
 
 void PrintHeader() {

@@ -20,8 +20,9 @@ constexpr int kPageRows = 11;
 constexpr int kFirstResultRow = 11;
 constexpr size_t kParameterLength = 30;
 
+// The clears and blocks of both layouts set only their background: their blanks keep
+// whatever foreground was set before.
 void DrawTitleBand() {
-  SetForeground(kBlue);
   SetBackground(kLightGrey);
   ClearViewport();
   TextAt(32, 2, kBlue, kLightGrey, "Search for Artist");
@@ -40,8 +41,8 @@ void DrawInputScreen(std::string_view display_name) {
   TextAt(11, 6, kBlinkWhite, kBlue, "**");
   TextAt(70, 6, kBlinkWhite, kBlue, "**");
   DrawMediaLine(display_name);
-  SetForeground(kWhite);
   PaintBlock(11, 10, 67, 11, kCyan);
+  SetForeground(kWhite);
   DrawFrame(11, 10, 67, 11);
   TextAt(12, 11, kWhite, kCyan, "Search Parameter:---> ");
   PaintBlock(2, 15, 78, 20, kGreen);
@@ -86,7 +87,6 @@ int FindMatches(std::string_view parameter) {
 }
 
 void DrawResultFrame(std::string_view display_name) {
-  SetForeground(kBlue);
   PaintBlock(2, 7, 79, 9, kCyan);
   TextAt(3, 8, kBlue, kCyan, "Artist Name");
   TextAt(34, 8, kBlue, kCyan, display_name);

@@ -17,7 +17,7 @@ constexpr int kTitleInputMax = 255;
 
 void DrawTitleInput() {
   SetViewport(1, 1, kScreenColumns, kScreenRows);
-  SetForeground(kRed);
+  // The title band is cleared in the caller's foreground; the red comes with the title.
   SetBackground(kLightGrey);
   ClearViewport();
   TextAt(35, 2, kRed, kLightGrey, "Edit Screen");

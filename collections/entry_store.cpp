@@ -44,8 +44,25 @@ void EntryStore::Clear(std::string_view fill) {
   slots_.assign(MaxEntries, Slot{0, length, length});
 }
 
+void EntryStore::Compact() {
+  size_t needed = 0;
+  for (const Slot& slot : slots_) needed += slot.artist_length + slot.title_length;
+  if (text_.size() == needed) return;  // just cleared: nothing to drop
+  std::string kept;
+  kept.reserve(needed);
+  for (Slot& slot : slots_) {
+    auto at = static_cast<uint32_t>(kept.size());
+    kept.append(text_, slot.artist_at, slot.artist_length + slot.title_length);
+    slot.artist_at = at;
+  }
+  text_.assign(kept);  // keeps the buffer's room for the load that follows
+}
+
 int EntryStore::Load(const std::string& host_path) {
   host::TextReader reader(host_path);
+  // A load that did not clear the store keeps the old slots; without this their text,
+  // and every earlier load's, would pile up in the buffer.
+  Compact();
   // The kept text is never longer than the file: one allocation, touched only as filled.
   struct stat info;
   if (::stat(host_path.c_str(), &info) == 0 && info.st_size > 0)
@@ -110,8 +127,11 @@ void AppendEntry(const Entry& entry) {
 
 void RewriteCollection(int count, int left_out) {
   const EntryStore& store = TheEntryStore();
+  size_t size = 0;
+  for (int slot = 1; slot <= count; ++slot)
+    size += store.Artist(slot).size() + store.Title(slot).size() + 4;
   std::string bytes;
-  bytes.reserve(static_cast<size_t>(count) * 32);
+  bytes.reserve(size);
   for (int slot = 1; slot <= count; ++slot) {
     if (slot == left_out) continue;
     host::AppendLine(bytes, store.Artist(slot));

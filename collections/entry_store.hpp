@@ -63,6 +63,8 @@ class EntryStore {
     return slots_[slot - 1];
   }
   void Keep(Slot& slot, std::string_view artist, std::string_view title);
+  // Keeps only the text the slots point to.
+  void Compact();
 
   std::vector<Slot> slots_;
   std::string text_;

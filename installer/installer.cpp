@@ -43,8 +43,8 @@ StartOutcome CopyProgramFile(std::string_view file, std::string_view directory, 
   SetBackground(kCyan);
   MoveTo(17, row);
   std::string command_line = "/C Copy " + std::string(file) + " " + std::string(directory);
-  StartOutcome outcome =
-      StartInterpreter(command_line, InterpreterOutput::kIntoConsole, ProgramFolder());
+  // The program files are taken from the current directory, as the owner started us.
+  StartOutcome outcome = StartInterpreter(command_line, InterpreterOutput::kIntoConsole);
   if (outcome.started && !outcome.succeeded) {
     if (TheConsole().CursorColumn() != 1) PutLine();
     MoveTo(17, TheConsole().CursorRow());

@@ -25,7 +25,7 @@ enum class InterpreterOutput {
 // its own is installed: the interpreter runs under that handling.
 void RecordSystemHandling();
 
-// The folder that holds this program (where PWK.EXE and README.EXE lie beside it).
+// The folder that holds this program (where the COMMAND.COM that stands in for COMSPEC lies).
 std::string ProgramFolder();
 
 // Starts the interpreter with the command line in the working directory (empty: the

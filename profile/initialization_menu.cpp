@@ -47,14 +47,14 @@ void DrawLabels() {
     TextAt(field.label_column, field.row, kBlue, kCyan, field.label);
 }
 
+// The clears set only their background: their blanks keep the foreground set before,
+// the caller's at first, then the title's blue.
 void DrawScreen() {
   FullScreen();
-  SetForeground(kWhite);
   SetBackground(kBlue);
   ClearViewport();
   PaintBlock(1, 1, 80, 3, kLightGrey);
   TextAt(30, 2, kBlue, kLightGrey, "Initialization Menu");
-  SetForeground(kWhite);
   PaintBlock(1, 4, 80, 25, kBlue);
   PaintBlock(17, 7, 64, 21, kCyan);
   SetForeground(kWhite);

@@ -44,11 +44,14 @@ class KeySource {
   virtual void FlushTypeAhead() {}
 };
 
-// What the model hands to the outside besides cells: the bell.
+// What the model hands to the outside besides cells: the bell, and a request to show the
+// screen at once.
 class ConsoleEvents {
  public:
   virtual ~ConsoleEvents() = default;
   virtual void Beep() {}
+  // A screen that works a while without reading a key (a printout) asks for this first.
+  virtual void Show() {}
 };
 
 // Set from a signal handler, acted on at the next console write or key read.
@@ -89,6 +92,10 @@ class Console {
 
   // Runs the Ctrl-Break and termination tests; a console write or key read calls it.
   void CheckBreak();
+  // Shows the screen as it stands now, not only at the next key read.
+  void Show() {
+    if (events_ != nullptr) events_->Show();
+  }
 
  private:
   void WriteRaw(uint8_t ch);

@@ -64,7 +64,7 @@ class TextReader {
     if (begin_ < data_end_) {
       if (const void* cr = FindCarriageReturn(start, data_end_ - begin_)) {
         const size_t span = static_cast<size_t>(static_cast<const char*>(cr) - start);
-        if (span <= max_length && begin_ + span < end_) {
+        if (span <= max_length && begin_ + span + 1 < end_) {
           out.append(start, span);
           begin_ += span + 1;
           if (buffer_[begin_] == '\n') ++begin_;

@@ -20,6 +20,7 @@ class Terminal final : public KeySource, public ConsoleEvents {
   KeyEvent WaitKey() override;
   void FlushTypeAhead() override;
   void Beep() override;
+  void Show() override { Present(); }
 
   // Paints the model's changes; ncurses sends only what differs from the terminal.
   void Present();

@@ -4,7 +4,7 @@ import os
 import subprocess
 import unittest
 
-from pwkterm import Drive, Session, start_catalogue, RED, WHITE
+from pwkterm import Drive, Session, start_catalogue, LIGHT_GREY, RED, WHITE
 
 THREE = b"ABBA\r\nWATERLOO\r\nQUEEN\r\nINNUENDO\r\nU2\r\nWAR\r\n"
 
@@ -104,6 +104,22 @@ class EditFlows(unittest.TestCase):
             pwk.press("d")
             pwk.wait_text(26, 8, "<< Deletions have been Saved >>")
             self.assertEqual(drive.read("CDDATA.DAT"), many.replace(b"ARTIST 2\r\nTITLE 2\r\n", b""))
+
+
+class TitleBand(unittest.TestCase):
+    def test_cleared_in_the_white_both_menus_leave(self):
+        # The clear sets only the background; the red is the title's own.
+        for menu_key, menu_title in (("d", (32, 2, "Compact Disc")), ("w", (25, 2, " Wish List"))):
+            with self.subTest(menu=menu_key), Drive(files={"CDDATA.DAT": THREE}) as drive, \
+                    Session(drive) as pwk:
+                start_catalogue(pwk)
+                pwk.press(menu_key)
+                pwk.wait_text(*menu_title)
+                pwk.press("e")
+                pwk.wait_text(35, 2, "Edit Screen")
+                pwk.expect(35, 2, "Edit Screen", fg=RED, bg=LIGHT_GREY)
+                pwk.expect(2, 2, " " * 33, fg=WHITE, bg=LIGHT_GREY)
+                pwk.expect(46, 2, " " * 34, fg=WHITE, bg=LIGHT_GREY)
 
 
 class FailedWrites(unittest.TestCase):

@@ -16,8 +16,8 @@ HIT_ANY_KEY = cp437(b"\xb5 Hit any key to continue\xc6")
 
 
 def installer(drive, env=None, cwd=None, program=INSTALL):
-    """The installer started from a folder other than its own (the drive's base)."""
-    session = Session(drive, program=program, env=env, cwd=cwd or drive.base)
+    """The installer started, as the owner does, from the folder of the program files."""
+    session = Session(drive, program=program, env=env, cwd=cwd or os.path.dirname(program))
     session.wait_text(18, 8, QUESTION)
     return session
 
@@ -209,6 +209,19 @@ class InstallerTest(unittest.TestCase):
             self.assertEqual(s.wait_exit(), 0)
         self.assertEqual(read(os.path.join(self.drive.pwk, "PWK.EXE")), read(os.path.join(dist, "PWK.EXE")))
         self.assertFalse(os.path.exists(os.path.join(self.drive.pwk, "README.EXE")))
+
+    def test_program_files_come_from_the_current_directory(self):
+        # Started from elsewhere, the copies look there, not beside the installer.
+        with installer(self.drive, cwd=self.drive.base) as s:
+            s.press("c")
+            s.wait_text(28, 20, HIT_ANY_KEY, timeout=10)
+            shown = s.output()
+            for name in ("PWK.EXE", "README.EXE"):
+                self.assertIn("File not found - " + name, shown)
+                self.assertIn("Could not copy " + name, shown)
+            s.press("x")
+            self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(sorted(os.listdir(self.drive.pwk)), sorted(DATA_FILES))
 
     def test_ctrl_c_reaches_the_copy_and_the_installer_takes_it_back(self):
         slow = script(self.drive, "slow.sh",

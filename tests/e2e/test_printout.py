@@ -6,7 +6,7 @@ import os
 import subprocess
 import unittest
 
-from pwkterm import Drive, Session, SET_UP_CONFIG, start_catalogue
+from pwkterm import Drive, Session, SET_UP_CONFIG, cp437, start_catalogue, RED, WHITE
 
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "printout")
 DISCS = (b"UB40\r\nLABOUR OF LOVE\r\nBEATLES\r\nABBEY ROAD\r\nthe who\r\nTOMMY\r\nU2\r\nWAR\r\n"
@@ -87,6 +87,28 @@ class Printouts(unittest.TestCase):
             pwk.wait_until(lambda: len(self.drive.printed()) >= 2 * len(expected_listing()),
                            what="the second listing")
             self.assertEqual(self.drive.printed(), expected_listing() * 2)
+            pwk.press("Esc", "Esc")
+            self.assertEqual(pwk.wait_exit(), 0)
+        self.assert_data_untouched()
+
+    def test_notice_stands_on_the_terminal_while_a_slow_printer_works(self):
+        spooled = os.path.join(self.drive.base, "spooled")
+        gate = os.path.join(self.drive.base, "gate")
+        os.mkfifo(gate)
+        # The spooler takes the listing only once the test opens the gate.
+        printer = "|read line < %s; cat > %s" % (gate, spooled)
+        with Session(self.drive, env={"PWK_PRINTER": printer}) as pwk:
+            open_discs(pwk)
+            pwk.press("p")
+            pwk.wait_text(19, 12, "Please wait, alphabetizing Compact Discs ...")
+            pwk.expect(15, 11, cp437(b"\xc9"), fg=WHITE, bg=RED)
+            pwk.expect(66, 13, cp437(b"\xbc"), fg=WHITE, bg=RED)
+            self.assertEqual(pwk.cursor(), (63, 12))
+            with open(gate, "w") as f:
+                f.write("go\n")
+            pwk.wait_text(32, 2, "Compact Disc Collection ")
+            with open(spooled, "rb") as f:
+                self.assertEqual(f.read(), expected_listing())
             pwk.press("Esc", "Esc")
             self.assertEqual(pwk.wait_exit(), 0)
         self.assert_data_untouched()

@@ -4,7 +4,7 @@ import os
 import subprocess
 import unittest
 
-from pwkterm import Drive, Session, SET_UP_CONFIG, cp437, start_catalogue, BLUE, CYAN, LIGHT_GREY
+from pwkterm import Drive, Session, SET_UP_CONFIG, cp437, start_catalogue, BLUE, CYAN, LIGHT_GREY, YELLOW
 
 MAIN_MENU = cp437(b"\xb5 MAIN MENU \xc6")
 TITLE = "Initialization Menu"
@@ -56,6 +56,11 @@ class FirstRun(unittest.TestCase):
             with Session(drive) as pwk:
                 pass_start_screens(pwk)
                 pwk.expect(30, 2, TITLE, fg=BLUE, bg=LIGHT_GREY)
+                # The clears set only a background: the title band's blanks keep the
+                # welcome screen's yellow, the rest the title's blue.
+                pwk.expect_block(1, 1, 80, 1, LIGHT_GREY, fg=YELLOW)
+                pwk.expect_block(1, 4, 80, 4, BLUE, fg=BLUE)
+                pwk.expect_block(18, 8, 64, 8, CYAN, fg=BLUE)
                 fill_first_pass(pwk, TYPED)
                 pwk.expect(25, 9, "JANE OWNER", bg=CYAN)
                 pwk.expect(30, 13, "SPRINGFIELD", bg=CYAN)

@@ -138,6 +138,34 @@ TEST_F(ArtistSearchTest, InputScreenAsDrawn) {
   EXPECT_EQ(screen.console.CurrentAttribute(), (Attribute{kBlack, kCyan, false}));
 }
 
+// A clear or block names only its background; its blanks take the foreground set before:
+// the menu's white, the media line's yellow, the parameter's blinking white.
+TEST_F(ArtistSearchTest, BlanksKeepTheForegroundSetBefore) {
+  screen.console.SetForeground(kWhite);  // as the collection menu leaves it
+  screen.console.SetBackground(kBlack);
+  struct Case {
+    int column, row;
+    Attribute attr;
+  };
+  const Case input[] = {
+      {1, 1, {kWhite, kLightGrey, false}}, {80, 3, {kWhite, kLightGrey, false}},
+      {1, 4, {kBlue, kBlue, false}},       {50, 11, {kYellow, kCyan, false}},
+      {40, 18, {kWhite, kGreen, false}},
+  };
+  ASSERT_FALSE(RunsToTheEnd(ArtistSearch));  // waits in the input field
+  for (const Case& c : input)
+    EXPECT_EQ(screen.At(c.column, c.row), (Cell{' ', c.attr})) << c.column << "," << c.row;
+  screen.Type("abba\r");
+  const Case result[] = {
+      {1, 1, {kBlack, kLightGrey, false}}, {80, 3, {kBlack, kLightGrey, false}},
+      {20, 8, {kWhite, kCyan, true}},      {80, 8, {kBlue, kBlue, false}},
+      {2, 22, {kYellow, kBlack, false}},
+  };
+  ASSERT_FALSE(RunsToTheEnd(ArtistSearch));  // waits on the first page
+  for (const Case& c : result)
+    EXPECT_EQ(screen.At(c.column, c.row), (Cell{' ', c.attr})) << c.column << "," << c.row;
+}
+
 TEST_F(ArtistSearchTest, ElevenMatchesToAPage) {
   struct Case {
     int matches;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "collections/media.hpp"
+#include "shell/console_ops.hpp"
 #include "shell/host_files.hpp"
 #include "shell/program_stop.hpp"
 #include "shell/screen_kit.hpp"
@@ -103,6 +104,27 @@ TEST_F(EditScreenTest, TitleInputLayout) {
   EXPECT_EQ(h.At(40, 24).attr.bg, kBlack);
   EXPECT_EQ(h.console.CursorColumn(), 10);
   EXPECT_EQ(h.console.CursorRow(), 12);
+}
+
+TEST_F(EditScreenTest, TitleBandIsClearedInTheCallersForeground) {
+  // Both menus leave white on black after their date line; the clear sets the background only.
+  for (int inherited : {kWhite, kGreen}) {
+    SCOPED_TRACE(inherited);
+    HeadlessConsole fresh;
+    Store(kThree);
+    SetForeground(inherited);
+    SetBackground(kBlack);
+    EXPECT_THROW(EditScreen(), OutOfKeys);
+    for (int x : {2, 34, 46, 79}) {
+      SCOPED_TRACE(x);
+      EXPECT_EQ(fresh.At(x, 2).ch, ' ');
+      EXPECT_EQ(fresh.At(x, 2).attr, (Attribute{static_cast<uint8_t>(inherited), kLightGrey}));
+    }
+    EXPECT_EQ(fresh.At(35, 2).attr, (Attribute{kRed, kLightGrey}));
+    EXPECT_EQ(fresh.At(80, 2).attr, (Attribute{kRed, kLightGrey}));
+    // Rows 4 to 25 are painted after the red frame, so their blanks are red on red.
+    EXPECT_EQ(fresh.At(40, 4).attr, (Attribute{kRed, kRed}));
+  }
 }
 
 TEST_F(EditScreenTest, FindsTheTitleOnlyWhenTypedExactly) {
@@ -267,6 +289,9 @@ TEST_F(EditScreenTest, ChoiceKeysWriteTheFile) {
        {CharKey('T'), CharKey('n'), CharKey('u'), CharKey(kEnter), CharKey('D'), CharKey('S')},
        FileOf(with_first("ABBA", "NU"))},
       {"the digit 0 does not leave", {CharKey('0'), CharKey('S')}, FileOf(cut)},
+      // An extended key is 0, which nothing knows, then its scan code as a key.
+      {"Del is S", {ExtendedKey(kScanDel)}, FileOf(cut)},
+      {"F10 is D", {ExtendedKey(kScanF10)}, FileOf({cut[1], cut[2]})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

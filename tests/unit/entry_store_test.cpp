@@ -27,6 +27,12 @@ const std::string kFortySix = "0123456789012345678901234567890123456789012345";
 const std::string kLineFeedsOnly = "ABBA\nWATERLOO\nQUEEN\nINNUENDO\nACE\nX\n";
 const std::string kNew = "NEW\r\nONE\r\n";
 
+std::string Repeat(std::string_view text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
 struct FileCase {
   const char* name;
   std::string bytes;
@@ -218,6 +224,13 @@ TEST_F(EntryStoreTest, TheClearingsFillTheSlotsPastTheCount) {
   EXPECT_EQ(TheEntryStore().Artist(1), "A");
 }
 
+TEST_F(EntryStoreTest, LoadsThatDoNotClearKeepTheStoreSmall) {
+  drive.Write("CDDATA.DAT", Repeat("ARTIST\r\nTITLE\r\n", 400));
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(LoadCollection(StoreClearing::kNone), 400);
+  EXPECT_LT(TheEntryStore().BytesHeld(), 64u * 1024);
+  EXPECT_EQ(TheEntryStore().Artist(400), "ARTIST");
+}
+
 TEST_F(EntryStoreTest, MissingFileOrDirectoryStops) {
   EXPECT_EQ(StopCode([] { LoadCollection(StoreClearing::kEmpty); }), kErrFileNotFound);
   EXPECT_EQ(StopCode([] { AppendEntry({"A", "T"}); }), kErrFileNotFound);
@@ -281,6 +294,16 @@ Entries ReadByTheRules(const std::string& bytes) {
 }
 
 TEST_F(EntryStoreTest, LargeFilesLoadByTheSameRulesAcrossTheReadBuffer) {
+  // Line ends on each byte around 64 KiB, where the reader's buffer is refilled.
+  for (size_t cr_at = 65530; cr_at <= 65540; ++cr_at) {
+    for (const char* after : {"\r\nNEXT\r\nT\r\n", "\nNEXT\r\n", "\x1a", "\r\n\x1a"}) {
+      std::string file;
+      while (file.size() + 42 < cr_at) file += std::string(40, 'A') + "\r\n";
+      file += std::string(cr_at - file.size(), 'B') + "\r" + after;
+      drive.Write("CDDATA.DAT", file);
+      ASSERT_TRUE(LoadFile() == ReadByTheRules(file)) << "13 at " << cr_at << " then " << after;
+    }
+  }
   std::mt19937 random(12);
   const std::string ends[] = {"\r\n", "\r\n", "\r\n", "\r", "\n", "\r\r\n", ""};
   for (int round = 0; round < 40; ++round) {
@@ -292,7 +315,7 @@ TEST_F(EntryStoreTest, LargeFilesLoadByTheSameRulesAcrossTheReadBuffer) {
     }
     if (round % 4 == 0) file.insert(file.size() - random() % 500, "\x1a");
     drive.Write("CDDATA.DAT", file);
-    ASSERT_EQ(LoadFile(), ReadByTheRules(file)) << "round " << round;
+    ASSERT_TRUE(LoadFile() == ReadByTheRules(file)) << "round " << round;
   }
 }
 

@@ -188,8 +188,11 @@ TEST_F(InstallerTest, EscCreatesNothing) {
 }
 
 TEST_F(InstallerTest, InstallsOnTheChosenDrive) {
-  const std::string folder = ProgramFolder();
+  // Started from the folder of the program files, which is not this program's own.
+  fs::create_directory(base_ + "/dist");
+  const std::string folder = fs::canonical(base_ + "/dist").string();
   for (char key : {'c', 'C', 'd'}) {
+    fs::current_path(folder);
     SCOPED_TRACE(key);
     fs::remove_all(drive_c_ + "/PWK");
     fs::remove_all(drive_d_ + "/PWK");

@@ -255,6 +255,26 @@ TEST_F(PrintoutTest, ShowsTheNoticeWhilePrinting) {
   EXPECT_EQ(screen.console.CursorRow(), 12);
 }
 
+// The terminal is painted only when asked or at a key read; the printout reads no key, so
+// it must ask before it prints, or a slow printer leaves the old menu on the terminal.
+TEST_F(PrintoutTest, AsksForTheNoticeToBeShownBeforePrinting) {
+  struct Snapshots : ConsoleEvents {
+    void Show() override { shown.push_back({screen->Text(19, 12, 44), printed()}); }
+    testing::HeadlessConsole* screen;
+    std::function<std::string()> printed;
+    std::vector<std::pair<std::string, std::string>> shown;
+  } events;
+  events.screen = &screen;
+  events.printed = [this] { return Printed(); };
+  screen.console.SetEvents(&events);
+  Collection("CDDATA.DAT", kSmallCollection);
+  AlphabeticalPrintout();
+  ASSERT_EQ(events.shown.size(), 1u);
+  EXPECT_EQ(events.shown[0].first, "Please wait, alphabetizing Compact Discs ...");
+  EXPECT_EQ(events.shown[0].second, "");
+  EXPECT_EQ(Printed(), Fixture("compact_discs.prn"));
+}
+
 TEST_F(PrintoutTest, MissingFilesStopWithError2BeforeAnythingIsPrinted) {
   Collection("CDDATA.DAT", kSmallCollection);
   std::filesystem::remove(drive.Data("CONFIG.DAT"));

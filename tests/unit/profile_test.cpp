@@ -104,6 +104,26 @@ TEST_F(ProfileTest, ScreenAfterTheFirstPassShowsTheUpcasedValues) {
   EXPECT_EQ(screen.console.CursorRow(), 18);
 }
 
+// The screen's clears name only their background: at the first run the title band keeps
+// the welcome screen's yellow, the rest the title's blue, the footer the frame's white.
+TEST_F(ProfileTest, BlanksKeepTheForegroundSetBefore) {
+  screen.console.SetForeground(kYellow);
+  screen.console.SetBackground(kBlue);
+  ASSERT_FALSE(RunsToTheEnd(InitializationMenu));  // waits in the Name field
+  struct Case {
+    int column, row;
+    Attribute attr;
+  };
+  const Case cases[] = {
+      {1, 1, {kYellow, kLightGrey, false}}, {80, 3, {kYellow, kLightGrey, false}},
+      {1, 4, {kBlue, kBlue, false}},        {80, 23, {kBlue, kBlue, false}},
+      {40, 10, {kBlue, kCyan, false}},      {60, 20, {kBlue, kCyan, false}},
+      {1, 24, {kWhite, kBlack, false}},     {80, 25, {kWhite, kBlack, false}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(screen.At(c.column, c.row), (Cell{' ', c.attr})) << c.column << "," << c.row;
+}
+
 TEST_F(ProfileTest, ModifyStoresTheValueAsTyped) {
   struct Case {
     int key;
