@@ -1,6 +1,5 @@
 #include "shell/main_menu.hpp"
 
-
 #include "collections/collection_menu.hpp"
 #include "collections/media.hpp"
 #include "graph/collection_graph.hpp"

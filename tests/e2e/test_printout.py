@@ -127,8 +127,7 @@ class Printouts(unittest.TestCase):
             self.assertEqual(pwk.text(3, 12, 20), " " * 20)
             pwk.press("Enter")
             pwk.wait_text(20, 25, "= Print")
-            # The Down arrow as a terminal in keypad mode sends it (pwkterm's "Down" is the
-            # cursor-mode form, which the program reads as Esc [ B).
+            # The Down arrow as a terminal in keypad mode sends it.
             pwk.press("\x1bOB")
             pwk.wait_until(lambda: self.drive.printed().endswith(b"BEATLES   ABBEY ROAD\r\n"),
                            what="the search printout")

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "shell/dos_keys.hpp"
+#include "shell/host_paths.hpp"
 #include "tests/support/headless.hpp"
 
 namespace pwk::readme {
@@ -54,6 +57,51 @@ TEST(UserGuidePages, EmbeddedGuideFitsTheScreen) {
   for (const char* topic : {"INSTALL.EXE", "\\PWK", "PWK_DRIVE_C", "PWK_DRIVE_D", "PWK_PRINTER",
                             "COMSPEC", "CONFIG.DAT", "Esc"})
     EXPECT_NE(kUserGuide.find(topic), std::string_view::npos) << topic;
+}
+
+// The folders the guide sends the owner to are the ones the program uses.
+TEST(UserGuideText, DefaultDriveFoldersAreThoseOfTheProgram) {
+  const char* names[] = {"PWK_DRIVE_C", "PWK_DRIVE_D", "XDG_DATA_HOME", "HOME"};
+  std::vector<std::optional<std::string>> saved;
+  for (const char* name : names) {
+    const char* value = std::getenv(name);
+    saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+    ::unsetenv(name);
+  }
+  struct Case {
+    const char* xdg;
+    char drive;
+    std::string written;  // how the guide writes the folder
+  };
+  const Case cases[] = {
+      {nullptr, 'C', "~/.local/share/platterwick/drive_c/PWK"},
+      {nullptr, 'C', "$HOME/.local/share/platterwick/drive_c"},
+      {"/xdg", 'C', "$XDG_DATA_HOME/platterwick/drive_c"},
+  };
+  ::setenv("HOME", "/home/owner", 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    if (c.xdg)
+      ::setenv("XDG_DATA_HOME", c.xdg, 1);
+    else
+      ::unsetenv("XDG_DATA_HOME");
+    std::string expanded = c.written;
+    for (auto [word, value] : {std::pair<std::string, std::string>{"~", "/home/owner"},
+                               {"$HOME", "/home/owner"},
+                               {"$XDG_DATA_HOME", "/xdg"}})
+      if (expanded.starts_with(word)) expanded.replace(0, word.size(), value);
+    EXPECT_NE(kUserGuide.find(c.written), std::string_view::npos);
+    EXPECT_TRUE(expanded.starts_with(host::DriveRoot(c.drive))) << host::DriveRoot(c.drive);
+  }
+  // Drive D lies beside the default drive C, whatever PWK_DRIVE_C says.
+  ::setenv("PWK_DRIVE_C", "/elsewhere", 1);
+  EXPECT_EQ(host::DriveRoot('D'), "/xdg/platterwick/drive_d");
+  for (size_t i = 0; i < saved.size(); ++i) {
+    if (saved[i])
+      ::setenv(names[i], saved[i]->c_str(), 1);
+    else
+      ::unsetenv(names[i]);
+  }
 }
 
 TEST(UserGuideScreen, AnyKeyTurnsThePageAndEscEnds) {
