@@ -15,6 +15,7 @@ cells: text, DOS colour numbers and blink.
 import os
 import re
 import shutil
+import subprocess
 import tempfile
 import time
 
@@ -172,6 +173,64 @@ class _BlinkScreen(pyte.Screen):
             line = self.buffer[y]
             for x in range(self.columns):
                 line[x] = self.cursor.attrs
+
+
+class Mount:
+    """A small tmpfs mounted over a directory (made when missing) that keeps the files the
+    directory held, so a test can make it read-only or fill it: a real read-only or full
+    disk. Skips the test where mounting is refused. Released at the test's end, or when
+    used as a context manager, at the end of the block."""
+
+    def __init__(self, test, directory, size="64k"):
+        self.test = test
+        self.directory = directory
+        self.mounted = False
+        os.makedirs(directory, exist_ok=True)
+        saved = {}
+        for name in os.listdir(directory):
+            path = os.path.join(directory, name)
+            if os.path.isfile(path):
+                with open(path, "rb") as f:
+                    saved[name] = f.read()
+        self._run(["mount", "-t", "tmpfs", "-o", "size=" + size, "tmpfs", directory],
+                  "mounting a tmpfs")
+        self.mounted = True
+        test.addCleanup(self.release)
+        for name, data in saved.items():
+            with open(os.path.join(directory, name), "wb") as f:
+                f.write(data)
+
+    def _run(self, command, what):
+        result = subprocess.run(command, capture_output=True)
+        if result.returncode != 0:
+            self.test.skipTest("%s was refused: %s" % (what, result.stderr.decode().strip()))
+
+    def read_only(self):
+        self._run(["mount", "-o", "remount,ro", self.directory], "remounting read-only")
+        return self
+
+    def fill(self):
+        """Takes every free block, so the next block any file needs is refused."""
+        fd = os.open(os.path.join(self.directory, "FILLER"), os.O_WRONLY | os.O_CREAT)
+        try:
+            while os.write(fd, b"\0" * 512) > 0:
+                pass
+        except OSError:
+            pass
+        finally:
+            os.close(fd)
+        return self
+
+    def release(self):
+        if self.mounted:
+            subprocess.run(["umount", "-l", self.directory], capture_output=True)
+            self.mounted = False
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.release()
 
 
 class Drive:

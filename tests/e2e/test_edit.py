@@ -1,10 +1,9 @@
 """Edit and delete on the real PWK.EXE: the file it writes, and how a failed write ends."""
 
 import os
-import subprocess
 import unittest
 
-from pwkterm import Drive, Session, start_catalogue, LIGHT_GREY, RED, WHITE
+from pwkterm import Drive, Session, start_catalogue, LIGHT_GREY, RED, WHITE, Mount
 
 THREE = b"ABBA\r\nWATERLOO\r\nQUEEN\r\nINNUENDO\r\nU2\r\nWAR\r\n"
 
@@ -23,43 +22,6 @@ def open_edit(pwk, title):
     pwk.type(title)
     pwk.press("Enter")
     pwk.wait_text(7, 12, "rtist >> ")
-
-
-class MountedData:
-    """The drive's PWK directory on a tmpfs of its own, so a test can fill it or make it
-    read-only; skips the test when mounting is refused."""
-
-    def __init__(self, test, drive, size="1m"):
-        self.drive = drive
-        saved = {name: drive.read(name) for name in os.listdir(drive.pwk)}
-        result = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=" + size, "tmpfs", drive.pwk],
-                                capture_output=True)
-        if result.returncode != 0:
-            test.skipTest("cannot mount a tmpfs: %s" % result.stderr.decode().strip())
-        for name, data in saved.items():
-            drive.write(name, data)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        subprocess.run(["umount", "-l", self.drive.pwk], capture_output=True)
-
-    def read_only(self, test):
-        result = subprocess.run(["mount", "-o", "remount,ro", self.drive.pwk], capture_output=True)
-        if result.returncode != 0:
-            test.skipTest("cannot remount read-only: %s" % result.stderr.decode().strip())
-
-    def fill(self):
-        """Writes a filler file until the disk is full."""
-        fd = os.open(self.drive.path("FILLER"), os.O_WRONLY | os.O_CREAT)
-        try:
-            while os.write(fd, b"\0" * 4096) > 0:
-                pass
-        except OSError:
-            pass
-        finally:
-            os.close(fd)
 
 
 class EditFlows(unittest.TestCase):
@@ -134,8 +96,8 @@ class FailedWrites(unittest.TestCase):
     def test_read_only_file_stops_with_5_and_keeps_its_bytes(self):
         for key in ("s", "d"):
             with self.subTest(key=key), Drive(files={"CDDATA.DAT": THREE}) as drive, \
-                    MountedData(self, drive) as mounted:
-                mounted.read_only(self)
+                    Mount(self, drive.pwk, size="1m") as mounted:
+                mounted.read_only()
                 with Session(drive) as pwk:
                     open_edit(pwk, "war")
                     self.stopped(drive, pwk, key, 5)
@@ -145,7 +107,7 @@ class FailedWrites(unittest.TestCase):
         big = entries(1500)
         for key in ("s", "d"):
             with self.subTest(key=key), Drive(files={"CDDATA.DAT": big}) as drive, \
-                    MountedData(self, drive, size="64k") as mounted:
+                    Mount(self, drive.pwk) as mounted:
                 mounted.fill()
                 with Session(drive) as pwk:
                     open_edit(pwk, "title 1")

@@ -4,11 +4,10 @@ its stops, the copies through the command interpreter and the hand-over of Ctrl-
 import os
 import shutil
 import stat
-import subprocess
 import time
 import unittest
 
-from pwkterm import BLACK, BLUE, CYAN, DATA_FILES, DIST, WHITE, YELLOW, Drive, Session, cp437
+from pwkterm import BLACK, BLUE, CYAN, DATA_FILES, DIST, WHITE, YELLOW, Drive, Mount, Session, cp437
 
 INSTALL = os.path.join(DIST, "INSTALL.EXE")
 QUESTION = "Enter Destination Drive (C) or (D):"
@@ -35,33 +34,14 @@ def script(drive, name, body):
     return path
 
 
-class Mount:
-    """A small tmpfs on a folder, read-only on request; None where mounting is refused."""
-
-    def __init__(self, path, size="64k", read_only=False):
-        self.path = path
-        os.makedirs(path, exist_ok=True)
-        self.ok = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=" + size, "tmpfs", path],
-                                 capture_output=True).returncode == 0
-        if self.ok and read_only:
-            self.ok = subprocess.run(["mount", "-o", "remount,ro", path],
-                                     capture_output=True).returncode == 0
-
-    def release(self):
-        subprocess.run(["umount", "-l", self.path], capture_output=True)
-
-
 class InstallerTest(unittest.TestCase):
     def setUp(self):
         self.drive = Drive(make_pwk=False)
         self.addCleanup(self.drive.cleanup)
 
-    def mount(self, path, **kwargs):
-        mount = Mount(path, **kwargs)
-        self.addCleanup(mount.release)
-        if not mount.ok:
-            self.skipTest("this machine refuses tmpfs mounts")
-        return mount
+    def mount(self, path, size="64k", read_only=False):
+        mount = Mount(self, path, size=size)
+        return mount.read_only() if read_only else mount
 
     def finish(self, session):
         """Completion screen, any key, the listing; returns the exit code."""

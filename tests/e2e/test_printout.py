@@ -3,10 +3,9 @@ that fail: the run-time error of the host mapping, and no data file touched."""
 
 import datetime
 import os
-import subprocess
 import unittest
 
-from pwkterm import Drive, Session, SET_UP_CONFIG, cp437, start_catalogue, RED, WHITE
+from pwkterm import Drive, Session, SET_UP_CONFIG, cp437, start_catalogue, RED, WHITE, Mount
 
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "printout")
 DISCS = (b"UB40\r\nLABOUR OF LOVE\r\nBEATLES\r\nABBEY ROAD\r\nthe who\r\nTOMMY\r\nU2\r\nWAR\r\n"
@@ -35,36 +34,6 @@ def open_discs(pwk):
     start_catalogue(pwk)
     pwk.press("d")
     pwk.wait_text(32, 2, "Compact Disc Collection ")
-
-
-class TmpfsMount:
-    """A small tmpfs over a new directory; skips the test when mounting is refused.
-    (Could move into pwkterm.py.)"""
-
-    def __init__(self, test, directory, size="16k"):
-        self.directory = directory
-        os.makedirs(directory, exist_ok=True)
-        result = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=" + size, "tmpfs", directory],
-                                capture_output=True)
-        if result.returncode != 0:
-            test.skipTest("cannot mount a tmpfs: %s" % result.stderr.decode().strip())
-        test.addCleanup(subprocess.run, ["umount", "-l", directory], capture_output=True)
-        self.test = test
-
-    def read_only(self):
-        result = subprocess.run(["mount", "-o", "remount,ro", self.directory], capture_output=True)
-        if result.returncode != 0:
-            self.test.skipTest("cannot remount read-only: %s" % result.stderr.decode().strip())
-
-    def fill(self):
-        fd = os.open(os.path.join(self.directory, "FILLER"), os.O_WRONLY | os.O_CREAT)
-        try:
-            while os.write(fd, b"\0" * 4096) > 0:
-                pass
-        except OSError:
-            pass
-        finally:
-            os.close(fd)
 
 
 class Printouts(unittest.TestCase):
@@ -160,12 +129,12 @@ class FailingPrinters(unittest.TestCase):
         self.assertEqual(self.drive.read("CONFIG.DAT"), SET_UP_CONFIG)
 
     def test_read_only_printer_target_stops_with_005(self):
-        mount = TmpfsMount(self, os.path.join(self.drive.base, "printer"))
+        mount = Mount(self, os.path.join(self.drive.base, "printer"), size="16k")
         mount.read_only()
         self.run_printout(os.path.join(mount.directory, "LPT1"), lambda pwk: pwk.press("p"), 5)
 
     def test_full_printer_disk_stops_with_101(self):
-        mount = TmpfsMount(self, os.path.join(self.drive.base, "printer"))
+        mount = Mount(self, os.path.join(self.drive.base, "printer"), size="16k")
         mount.fill()
         self.run_printout(os.path.join(mount.directory, "LPT1"), lambda pwk: pwk.press("p"), 101)
 

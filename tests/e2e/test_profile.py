@@ -1,10 +1,9 @@
 """The owner profile on the real PWK.EXE: the first run, key I, and a save that fails."""
 
 import os
-import subprocess
 import unittest
 
-from pwkterm import Drive, Session, SET_UP_CONFIG, cp437, start_catalogue, BLUE, CYAN, LIGHT_GREY, YELLOW
+from pwkterm import Drive, Session, SET_UP_CONFIG, cp437, start_catalogue, BLUE, CYAN, LIGHT_GREY, YELLOW, Mount
 
 MAIN_MENU = cp437(b"\xb5 MAIN MENU \xc6")
 TITLE = "Initialization Menu"
@@ -25,29 +24,6 @@ def fill_first_pass(pwk, values):
         pwk.type(value)
         pwk.press("Enter")
     pwk.wait_text(29, 23, "You must Save To Exit")
-
-
-class ReadOnlyMount:
-    """A tmpfs mounted over a directory, its files kept, then made read-only; skips the
-    test when mounting is refused. (Could move into pwkterm.py.)"""
-
-    def __init__(self, test, directory):
-        self.directory = directory
-        saved = {}
-        for name in os.listdir(directory):
-            with open(os.path.join(directory, name), "rb") as f:
-                saved[name] = f.read()
-        result = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", directory],
-                                capture_output=True)
-        if result.returncode != 0:
-            test.skipTest("cannot mount a tmpfs: %s" % result.stderr.decode().strip())
-        test.addCleanup(subprocess.run, ["umount", "-l", directory], capture_output=True)
-        for name, data in saved.items():
-            with open(os.path.join(directory, name), "wb") as f:
-                f.write(data)
-        result = subprocess.run(["mount", "-o", "remount,ro", directory], capture_output=True)
-        if result.returncode != 0:
-            test.skipTest("cannot remount read-only: %s" % result.stderr.decode().strip())
 
 
 class FirstRun(unittest.TestCase):
@@ -107,7 +83,7 @@ class FromTheMainMenu(unittest.TestCase):
 
     def test_read_only_config_at_save_stops_with_005_and_keeps_the_old_file(self):
         with Drive(config=SET_UP_CONFIG) as drive:
-            ReadOnlyMount(self, drive.pwk)
+            Mount(self, drive.pwk).read_only()
             with Session(drive) as pwk:
                 start_catalogue(pwk)
                 pwk.press("i")
