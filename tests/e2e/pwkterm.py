@@ -150,6 +150,33 @@ class _BlinkScreen(pyte.Screen):
         self._blank((x, self.cursor.y) for x in range(self.cursor.x, min(self.columns, self.cursor.x + count)))
         super().erase_characters(count)
 
+    def delete_characters(self, count=None):
+        # The freed cells at the right margin take the current background, as a terminal
+        # with back-colour erase gives them; pyte leaves them black.
+        count = count or 1
+        y, start = self.cursor.y, self.cursor.x
+        for flags in (self.blink, self.bright):
+            for x in range(start, self.columns - count):
+                flags[(x, y)] = flags.get((x + count, y), False)
+        super().delete_characters(count)
+        freed = range(max(start, self.columns - count), self.columns)
+        for x in freed:
+            self.buffer[y][x] = self.cursor.attrs
+        self._blank((x, y) for x in freed)
+
+    def insert_characters(self, count=None):
+        # The inserted blanks take the current background, as with delete_characters.
+        count = count or 1
+        y, start = self.cursor.y, self.cursor.x
+        for flags in (self.blink, self.bright):
+            for x in range(self.columns - 1, start + count - 1, -1):
+                flags[(x, y)] = flags.get((x - count, y), False)
+        super().insert_characters(count)
+        inserted = range(start, min(start + count, self.columns))
+        for x in inserted:
+            self.buffer[y][x] = self.cursor.attrs
+        self._blank((x, y) for x in inserted)
+
     def erase_in_line(self, how=0, private=False):
         y = self.cursor.y
         span = {0: range(self.cursor.x, self.columns), 1: range(0, self.cursor.x + 1),

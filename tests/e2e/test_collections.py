@@ -1,10 +1,14 @@
 """The collection menu, data entry and the view, on the real PWK.EXE in a terminal."""
 
+import datetime
 import os
-import subprocess
+import time
 import unittest
 
-from pwkterm import BLACK, BLUE, CYAN, RED, WHITE, Drive, Session, cp437, start_catalogue
+
+import pwkterm
+from pwkterm import (BLACK, BLUE, CYAN, GREEN, LIGHT_GREY, RED, WHITE, YELLOW, Drive, Mount, Session,
+                     cp437, start_catalogue)
 
 MENU_TITLE = (32, 2, "Compact Disc Collection ")
 FORM_TITLE = (30, 2, " Data Entry Screen")
@@ -45,32 +49,196 @@ def leave(pwk):
     return pwk.wait_exit()
 
 
-class Mount:
-    """A tmpfs over the drive's PWK directory, holding the given files; skips without root."""
+def date_line():
+    day = datetime.date.today()
+    weekday = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"]
+    return "%s, %s %d, %d" % (weekday[day.weekday()], day.strftime("%B"), day.day, day.year)
 
-    def __init__(self, test, drive, files, size="64k"):
-        self.dir = drive.pwk
-        result = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=" + size, "tmpfs", self.dir],
-                                capture_output=True)
-        if result.returncode != 0:
-            test.skipTest("mounting a tmpfs was refused: " + result.stderr.decode().strip())
-        test.addCleanup(subprocess.run, ["umount", "-l", self.dir], capture_output=True)
-        for name, data in files.items():
-            drive.write(name, data)
 
-    def read_only(self, test):
-        result = subprocess.run(["mount", "-o", "remount,ro", self.dir], capture_output=True)
-        if result.returncode != 0:
-            test.skipTest("remounting read-only was refused: " + result.stderr.decode().strip())
+class Model:
+    """A screen as its layout table draws it: (character, fg, bg, blink) per cell."""
 
-    def fill(self):
-        """Takes every free block, so the next block any file needs is refused."""
-        with open(os.path.join(self.dir, "FILLER"), "wb", buffering=0) as f:
-            try:
-                while True:
-                    f.write(b"\0" * 512)
-            except OSError:
-                pass
+    def __init__(self):
+        self.cells = {(x, y): (" ", WHITE, BLACK, False) for x in range(1, 81) for y in range(1, 26)}
+
+    def clear(self, x1, y1, x2, y2, fg, bg):
+        for y in range(y1, y2 + 1):
+            for x in range(x1, x2 + 1):
+                self.cells[(x, y)] = (" ", fg, bg, False)
+        return self
+
+    def text(self, x, y, text, fg, bg, blink=False):
+        for i, ch in enumerate(cp437(text) if isinstance(text, bytes) else text):
+            self.cells[(x + i, y)] = (ch, fg, bg, blink)
+        return self
+
+    def frame(self, x1, y1, x2, y2, fg, bg):
+        right, bottom = x2 + 1, y2 + 1
+        for x in range(x1 + 1, right):
+            self.text(x, y1, "\u2550", fg, bg).text(x, bottom, "\u2550", fg, bg)
+        for y in range(y1 + 1, bottom):
+            self.text(x1, y, "\u2551", fg, bg).text(right, y, "\u2551", fg, bg)
+        self.text(x1, y1, "\u2554", fg, bg).text(right, y1, "\u2557", fg, bg)
+        return self.text(x1, bottom, "\u255a", fg, bg).text(right, bottom, "\u255d", fg, bg)
+
+
+def menu_model(name):
+    model = (Model().clear(1, 1, 80, 3, BLUE, LIGHT_GREY).frame(1, 1, 79, 2, BLUE, LIGHT_GREY)
+             .text(32, 2, name + " Collection ", BLUE, LIGHT_GREY)
+             .clear(1, 4, 80, 25, WHITE, BLUE)
+             .clear(15, 6, 66, 19, WHITE, CYAN).frame(15, 6, 66, 19, WHITE, CYAN))
+    for row, letter, rest in ((10, "N", "ew %s Entry."), (12, "S", "earch for a Specific %s"),
+                              (14, "V", "iew ALL %ss [Artist & Title]"),
+                              (16, "P", "rint ALL %ss [Artist & Title]"),
+                              (18, "E", "dit %ss [Artist & Title]")):
+        model.text(25, row, rest % name, WHITE, CYAN).text(24, row, letter, RED, CYAN)
+    return (model.text(16, 21, "(Make Selection by entering the Highlighted Letter)", WHITE, BLUE)
+            .clear(1, 23, 80, 25, WHITE, BLACK).text(1, 23, "Esc", RED, BLACK)
+            .text(5, 23, "= Exit", WHITE, BLACK).text(7, 25, date_line(), WHITE, BLACK))
+
+
+def form_model(name):
+    return (Model().clear(1, 1, 80, 3, BLUE, LIGHT_GREY).frame(1, 1, 79, 2, BLUE, LIGHT_GREY)
+            .text(30, 2, " Data Entry Screen", BLUE, LIGHT_GREY)
+            .clear(1, 4, 80, 25, BLUE, BLUE)
+            .clear(5, 10, 75, 12, BLUE, CYAN).frame(5, 10, 75, 12, BLUE, CYAN)
+            .clear(5, 15, 75, 19, WHITE, GREEN).frame(5, 15, 75, 19, WHITE, GREEN)
+            .text(7, 16, "[*]", WHITE, GREEN, blink=True)
+            .text(13, 16, "To avoid operational errors, only enter letter characters or",
+                  WHITE, GREEN)
+            .text(6, 17, "numbers when entering the Artists NAME! Do NOT use punctuation marks",
+                  WHITE, GREEN)
+            .text(6, 18, "or any other symbols. Make sure you hit ENTER after your entry.",
+                  WHITE, GREEN)
+            .clear(1, 23, 80, 25, WHITE, BLACK).text(7, 25, date_line(), WHITE, BLACK)
+            .text(3, 23, "Media: " + name, YELLOW, BLACK)
+            .text(7, 11, "Enter Artists name > ", BLUE, CYAN))
+
+
+def choice_bar_model(name, artist, title):
+    return (form_model(name).text(28, 11, artist, WHITE, CYAN)
+            .text(7, 12, "Enter Title > ", BLUE, CYAN).text(20, 12, title, WHITE, CYAN)
+            .clear(1, 24, 58, 24, WHITE, BLACK).text(3, 24, "S", RED, BLACK)
+            .text(4, 24, "ave", WHITE, BLACK).text(9, 24, "Esc", RED, BLACK)
+            .text(13, 24, "= Abort ", WHITE, BLACK))
+
+
+def next_entry_model(name, artist, title):
+    return (choice_bar_model(name, artist, title).clear(1, 24, 58, 24, WHITE, BLACK)
+            .text(3, 24, "Esc", RED, BLACK).text(7, 24, "= Exit", WHITE, BLACK)
+            .text(17, 24, "any key for another entry... ", WHITE, BLACK))
+
+
+def view_model(name, listed, prompt):
+    model = (Model().clear(1, 1, 80, 3, BLUE, LIGHT_GREY)
+             .text(33, 2, "View Collection", BLUE, LIGHT_GREY)
+             .clear(1, 4, 80, 25, YELLOW, BLUE).text(3, 23, "Media: " + name, YELLOW, BLUE)
+             .text(3, 5, "Artist Name", YELLOW, BLUE).text(34, 5, name + " Title", YELLOW, BLUE)
+             .text(3, 25, date_line(), YELLOW, BLUE).frame(1, 4, 79, 5, YELLOW, BLUE)
+             .clear(2, 7, 79, 22, WHITE, BLACK))
+    for row, (artist, title) in enumerate(listed, 7):
+        model.text(3, row, artist, WHITE, BLACK).text(34, row, title, WHITE, BLACK)
+    model.clear(1, 24, 79, 24, WHITE, BLUE)
+    if prompt == "page":
+        return (model.text(3, 24, "Esc", RED, BLUE).text(6, 24, "ape = Exit", WHITE, BLUE)
+                .text(18, 24, "C", RED, BLUE).text(19, 24, "ontinue", WHITE, BLUE))
+    return (model.text(55, 24, "Hit", WHITE, BLUE).text(59, 24, "Esc", RED, BLUE)
+            .text(63, 24, "to Exit...", WHITE, BLUE))
+
+
+def differences(pwk, model):
+    """Character, background and blink of every cell; the foreground where a character shows."""
+    wrong = []
+    for (x, y), (ch, fg, bg, blink) in sorted(model.cells.items(), key=lambda c: c[0][::-1]):
+        got_ch, got_fg, got_bg, got_blink = pwk.cell(x, y)
+        if got_ch != ch or got_bg != bg or (ch != " " and (got_fg != fg or got_blink != blink)):
+            wrong.append("(%d,%d): got %r fg %d bg %d blink %s, expected %r fg %d bg %d blink %s"
+                         % (x, y, got_ch, got_fg, got_bg, got_blink, ch, fg, bg, blink))
+    return wrong
+
+
+class WholeScreens(unittest.TestCase):
+    """Every cell of each screen against its layout table, and the cursor where it waits."""
+
+    def whole_session(self):
+        pwk = Session(self.drive)
+        self.addCleanup(pwk.close)
+        return pwk
+
+    def assertScreen(self, pwk, model, cursor=None, timeout=5.0):
+        deadline = time.time() + timeout
+        while True:
+            pwk.settle(0.1)
+            wrong = differences(pwk, model)
+            if cursor is not None and pwk.cursor() != cursor:
+                wrong.append("cursor at %s, expected %s" % (pwk.cursor(), cursor))
+            if not wrong:
+                return
+            if time.time() > deadline:
+                self.fail("%d cells differ, first: %s\nscreen:\n%s"
+                          % (len(wrong), "; ".join(wrong[:6]), pwk.display()))
+
+    def setUp(self):
+        self.drive = Drive()
+        self.addCleanup(self.drive.cleanup)
+
+    def test_each_media_key_binds_its_name_and_its_file(self):
+        media = (("D", "Compact Disc", "CDDATA.DAT"), ("c", "Cassette Tape", "CTDATA.DAT"),
+                 ("8", "8-Track Tape", "ETDATA.DAT"), ("a", "Album", "ALDATA.DAT"))
+        for _, _, name in media:
+            self.drive.write(name, b"%s ARTIST\r\n%s TITLE\r\n" % (name[:2].encode(), name.encode()))
+        pwk = self.whole_session()
+        start_catalogue(pwk)
+        for key, name, file in media:
+            with self.subTest(key=key):
+                pwk.press(key)
+                self.assertScreen(pwk, menu_model(name), cursor=(1, 23))
+                pwk.press("v")
+                listed = [(file[:2] + " ARTIST", file + " TITLE")]
+                self.assertScreen(pwk, view_model(name, listed, "end"), cursor=(73, 24))
+                pwk.press("Esc")
+                self.assertScreen(pwk, menu_model(name), cursor=(1, 23))
+                pwk.press("0")
+                pwk.wait_text(34, 6, cp437(b"\xb5 MAIN MENU \xc6"))
+        pwk.press("Esc")
+        self.assertEqual(pwk.wait_exit(), 0)
+
+    def test_the_data_entry_screens(self):
+        self.drive.write("ALDATA.DAT", b"ABBA\r\nWATERLOO\r\n")
+        pwk = self.whole_session()
+        start_catalogue(pwk)
+        pwk.press("A")
+        pwk.wait_text(32, 2, "Album Collection ")
+        pwk.press("N")
+        self.assertScreen(pwk, form_model("Album"), cursor=(28, 11))
+        pwk.type("beatles").press("Enter").type("abbey road").press("Enter")
+        self.assertScreen(pwk, choice_bar_model("Album", "beatles", "abbey road"), cursor=(3, 24))
+        pwk.press("s")
+        self.assertScreen(pwk, next_entry_model("Album", "beatles", "abbey road"), cursor=(46, 24))
+        self.assertEqual(self.drive.read("ALDATA.DAT"),
+                         b"ABBA\r\nWATERLOO\r\nBEATLES\r\nABBEY ROAD\r\n")
+        pwk.press("x")
+        self.assertScreen(pwk, form_model("Album"), cursor=(28, 11))
+        pwk.press("Enter", "Enter", "Esc", "Esc")
+        self.assertScreen(pwk, menu_model("Album"), cursor=(1, 23))
+        self.assertEqual(self.drive.read("ALDATA.DAT"),
+                         b"ABBA\r\nWATERLOO\r\nBEATLES\r\nABBEY ROAD\r\n")
+        self.assertEqual(leave(pwk), 0)
+
+    def test_the_view_pages(self):
+        self.drive.write("CTDATA.DAT", entries(17, "SAME"))
+        pwk = self.whole_session()
+        start_catalogue(pwk)
+        pwk.press("C")
+        pwk.wait_text(32, 2, "Cassette Tape Collection ")
+        pwk.press("V")
+        listed = [("SAME %d" % i, "TITLE %d" % i) for i in range(1, 18)]
+        self.assertScreen(pwk, view_model("Cassette Tape", listed[:16], "page"), cursor=(3, 24))
+        pwk.press("C")
+        self.assertScreen(pwk, view_model("Cassette Tape", listed[16:], "end"), cursor=(73, 24))
+        pwk.press("Esc")
+        self.assertScreen(pwk, menu_model("Cassette Tape"), cursor=(1, 23))
+        self.assertEqual(leave(pwk), 0)
 
 
 class DataEntry(unittest.TestCase):
@@ -271,12 +439,9 @@ class Faults(unittest.TestCase):
     def test_a_read_only_file_at_save_stops_with_005_and_stays(self):
         for old in (b"ABBA\r\nWATERLOO\r\n", b"\r\n"):  # appended to, or made anew
             with self.subTest(old=old):
-                drive = Drive()
+                drive = Drive(files={"CDDATA.DAT": old})
                 self.addCleanup(drive.cleanup)
-                files = {name: drive.read(name) for name in os.listdir(drive.pwk)}
-                files["CDDATA.DAT"] = old
-                mount = Mount(self, drive, files)
-                mount.read_only(self)
+                Mount(self, drive.pwk).read_only()
                 pwk = Session(drive)
                 self.addCleanup(pwk.close)
                 open_collection(pwk)
@@ -291,12 +456,9 @@ class Faults(unittest.TestCase):
         block = entries(200)[:4096 - 2] + b"\r\n"
         for old in (block, b"\r\n"):
             with self.subTest(size=len(old)):
-                drive = Drive()
+                drive = Drive(files={"CDDATA.DAT": old})
                 self.addCleanup(drive.cleanup)
-                files = {name: drive.read(name) for name in os.listdir(drive.pwk)}
-                files["CDDATA.DAT"] = old
-                mount = Mount(self, drive, files, size="64k")
-                mount.fill()
+                Mount(self, drive.pwk).fill()
                 pwk = Session(drive)
                 self.addCleanup(pwk.close)
                 open_collection(pwk)
@@ -304,7 +466,7 @@ class Faults(unittest.TestCase):
                 pwk.press("S")
                 self.assert_stopped(pwk, 101)
                 self.assertEqual(drive.read("CDDATA.DAT"), old)
-                self.assertEqual(sorted(os.listdir(drive.pwk)), sorted(list(files) + ["FILLER"]))
+                self.assertEqual(sorted(os.listdir(drive.pwk)), sorted(pwkterm.DATA_FILES + ["FILLER"]))
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 
 #include "collections/media.hpp"
 #include "shell/printer.hpp"
+#include "shell/program_stop.hpp"
 #include "shell/screen_kit.hpp"
 #include "tests/support/headless.hpp"
 #include "tests/unit/collections_screen_keys.hpp"
@@ -164,6 +165,29 @@ TEST_F(CollectionMenuTest, KeysOpenTheSearchTheEditAndThePrintout) {
     Printer().Close();
     EXPECT_NE(drive.Read("LPT1.PRN").find("ABBA"), std::string::npos);
     EXPECT_EQ(keys.shots.back(), keys.shots.front());  // back at the menu, drawn whole
+  }
+}
+
+// The view draws before it loads, the data entry screen loads before it draws: a missing
+// file's message lands at the cursor each of them left.
+TEST_F(CollectionMenuTest, AMissingFileStopsWithTheMessageAtTheCursorOfTheMoment) {
+  struct Case {
+    int key;
+    int message_row;
+    std::string row_one;  // what row 1 shows once stopped
+  } cases[] = {
+      {'V', 1, "Runtime error 002 at "},
+      {'N', 23, "\xc9\xcd\xcd\xcd"},  // the menu's frame, not yet covered
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<char>(c.key));
+    BindMedia('8');  // ETDATA.DAT does not exist
+    h.Press(c.key);
+    const ProgramStop stop = testing::StopOf([] { CollectionMenu(); });
+    EXPECT_EQ(stop.exit_code, kErrFileNotFound);
+    EXPECT_EQ(h.Text(1, c.message_row, 21), "Runtime error 002 at ");
+    EXPECT_EQ(h.At(1, c.message_row).attr, (Attribute{kWhite, kBlack, false}));
+    EXPECT_EQ(h.Text(1, 1, static_cast<int>(c.row_one.size())), c.row_one);
   }
 }
 
