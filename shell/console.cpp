@@ -19,11 +19,24 @@ Console& TheConsole() {
   return *gConsole;
 }
 
-void InstallConsole(Console* console) { gConsole = console; }
+void InstallConsole(Console* console) {
+  gConsole = console;
+}
 
 Console::Console(KeySource* keys, ConsoleEvents* events) : keys_(keys), events_(events) {}
 
+namespace {
+// Coordinates reach the console as bytes: only the low eight bits of a value count.
+int AsByte(int value) {
+  return value & 0xFF;
+}
+}  // namespace
+
 void Console::SetViewport(int x1, int y1, int x2, int y2) {
+  x1 = AsByte(x1);
+  y1 = AsByte(y1);
+  x2 = AsByte(x2);
+  y2 = AsByte(y2);
   // An invalid rectangle changes nothing, not even the cursor.
   if (x1 < 1 || x1 > x2 || x2 > kScreenColumns || y1 < 1 || y1 > y2 || y2 > kScreenRows) return;
   view_ = {x1, y1, x2, y2};
@@ -42,6 +55,8 @@ void Console::ClearViewport() {
 }
 
 void Console::MoveTo(int column, int row) {
+  column = AsByte(column);
+  row = AsByte(row);
   if (column < 1 || column > view_.x2 - view_.x1 + 1) return;
   if (row < 1 || row > view_.y2 - view_.y1 + 1) return;
   cursor_x_ = view_.x1 + column - 1;
@@ -55,7 +70,9 @@ void Console::SetForeground(int colour) {
   attr_.blink = colour >= kBlink;
 }
 
-void Console::SetBackground(int colour) { attr_.bg = static_cast<uint8_t>(colour & 7); }
+void Console::SetBackground(int colour) {
+  attr_.bg = static_cast<uint8_t>(colour & 7);
+}
 
 void Console::PutText(std::string_view text, int width) {
   CheckBreak();
@@ -69,7 +86,9 @@ void Console::PutChar(uint8_t ch, int width) {
   WriteRaw(ch);
 }
 
-void Console::PutInt(long value, int width) { PutText(std::to_string(value), width); }
+void Console::PutInt(long value, int width) {
+  PutText(std::to_string(value), width);
+}
 
 void Console::PutLine() {
   CheckBreak();
@@ -115,6 +134,7 @@ void Console::ScrollUp() {
 }
 
 void Console::CheckBreak() {
+  if (keys_ != nullptr) keys_->PollBreak();
   if (int signal = gTerminateSignal.exchange(0); signal != 0) throw ProgramStop{128 + signal, {}};
   if (!gBreakRequested.exchange(false)) return;
   if (keys_ != nullptr) keys_->FlushTypeAhead();
@@ -149,7 +169,9 @@ int Console::ReadKeyCode(bool discard_pending) {
   return code;
 }
 
-int Console::GetKey() { return ReadKeyCode(false); }
+int Console::GetKey() {
+  return ReadKeyCode(false);
+}
 
 std::string Console::GetLine(int max_length) {
   int k = 0;

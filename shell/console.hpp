@@ -42,6 +42,9 @@ class KeySource {
   virtual KeyEvent WaitKey() = 0;
   // Empties the type-ahead (on Ctrl-Break).
   virtual void FlushTypeAhead() {}
+  // Takes in keys typed meanwhile without waiting, so a Ctrl-Break among them is
+  // noticed at the next console write and not only when its turn to be read comes.
+  virtual void PollBreak() {}
 };
 
 // What the model hands to the outside besides cells: the bell, and a request to show the

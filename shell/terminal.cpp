@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kKeyPollMs = 50;  // how soon a signal is noticed while waiting for a key
 constexpr int kEscDelayMs = 25;
+// How often console writes look for a Ctrl-C typed meanwhile: rarely enough to cost nothing.
+constexpr std::chrono::milliseconds kBreakPoll{20};
 constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
@@ -75,6 +77,7 @@ std::unique_ptr<Terminal> Terminal::Open(const Console& console, std::string* wh
     *why = std::string("cannot drive a terminal of type \"") + term + "\".";
     return nullptr;
   }
+  set_escdelay(kEscDelayMs);  // again: newterm takes a longer one from the environment
   std::unique_ptr<Terminal> terminal(new Terminal(console));
   terminal->active_ = true;
   gActive = terminal.get();
@@ -135,13 +138,14 @@ void Terminal::PaintCells() {
       const Cell& cell = console_.CellAt(column, row);
       wchar_t glyph[2] = {static_cast<wchar_t>(Cp437Glyph(cell.ch)), L'\0'};
       attr_t attributes = cell.attr.blink ? A_BLINK : A_NORMAL;
+      // Without 16 colours (or without colours at all) a bright foreground is bold.
+      if (!sixteen_colours_ && cell.attr.fg >= 8) attributes |= A_BOLD;
       short pair = 0;
       if (has_colors()) {
         if (sixteen_colours_) {
           pair = static_cast<short>(1 + cell.attr.bg * 16 + cell.attr.fg);
         } else {
           pair = static_cast<short>(1 + cell.attr.bg * 8 + (cell.attr.fg & 7));
-          if (cell.attr.fg >= 8) attributes |= A_BOLD;
           if (pair >= COLOR_PAIRS) {
             // Terminals of 64 pairs (xterm, linux) lack the last one, grey on grey: show
             // it reversed from grey on black; a glyph in its own background is invisible.
@@ -175,9 +179,10 @@ void Terminal::Present() {
   wrefresh(stdscr);
 }
 
-std::optional<KeyEvent> Terminal::ReadOne() {
+std::optional<KeyEvent> Terminal::ReadOne(bool* got) {
   wint_t ch = 0;
   int kind = wget_wch(stdscr, &ch);
+  *got = kind != ERR;
   if (kind == ERR) return std::nullopt;
   if (kind == KEY_CODE_YES) {
     if (ch == KEY_RESIZE) {
@@ -197,7 +202,7 @@ std::optional<KeyEvent> Terminal::ReadOne() {
     wtimeout(stdscr, 0);
     wint_t next = 0;
     int next_kind = wget_wch(stdscr, &next);
-    wtimeout(stdscr, kKeyPollMs);
+    wtimeout(stdscr, draining_ ? 0 : kKeyPollMs);
     if (next_kind == OK) {
       if (auto alt = AltKey(next)) return alt;
       if (auto key = KeyFromCharacter(next)) queued_.push_back(*key);
@@ -212,16 +217,39 @@ std::optional<KeyEvent> Terminal::ReadOne() {
 KeyEvent Terminal::WaitKey() {
   Present();
   for (;;) {
+    // The console's break test acts on the flag once this returns.
+    if (gBreakRequested || gTerminateSignal != 0) return KeyEvent{0, 0};
     if (!queued_.empty()) {
       KeyEvent key = queued_.front();
       queued_.pop_front();
       return key;
     }
-    // The console's break test acts on the flag once this returns.
-    if (gBreakRequested || gTerminateSignal != 0) return KeyEvent{0, 0};
-    std::optional<KeyEvent> key = ReadOne();
-    if (key && !TooSmall()) return *key;
+    bool got = false;
+    std::optional<KeyEvent> key = ReadOne(&got);
+    if (key && !TooSmall()) {
+      queued_.push_back(*key);
+      TakeTypedKeys();  // a Ctrl-C typed behind this key stops the program before it is used
+    }
   }
+}
+
+void Terminal::TakeTypedKeys() {
+  if (!active_) return;
+  draining_ = true;
+  wtimeout(stdscr, 0);
+  for (bool got = true; got;) {
+    std::optional<KeyEvent> key = ReadOne(&got);
+    if (key && !TooSmall()) queued_.push_back(*key);
+  }
+  wtimeout(stdscr, kKeyPollMs);
+  draining_ = false;
+  last_poll_ = std::chrono::steady_clock::now();
+}
+
+void Terminal::PollBreak() {
+  if (!active_ || gBreakRequested) return;
+  if (std::chrono::steady_clock::now() - last_poll_ < kBreakPoll) return;
+  TakeTypedKeys();
 }
 
 void Terminal::FlushTypeAhead() {

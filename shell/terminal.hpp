@@ -2,6 +2,7 @@
 // The one piece that knows terminals: shows the console model through ncursesw and
 // turns terminal input into DOS keys.
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@ class Terminal final : public KeySource, public ConsoleEvents {
 
   KeyEvent WaitKey() override;
   void FlushTypeAhead() override;
+  void PollBreak() override;
   void Beep() override;
   void Show() override { Present(); }
 
@@ -31,13 +33,18 @@ class Terminal final : public KeySource, public ConsoleEvents {
   explicit Terminal(const Console& console);
   bool TooSmall() const;
   void PaintCells();
-  std::optional<KeyEvent> ReadOne();
+  // One key or event; *got tells whether the terminal had anything at all.
+  std::optional<KeyEvent> ReadOne(bool* got);
+  // Queues every key already typed, without waiting.
+  void TakeTypedKeys();
 
   const Console& console_;
   uint64_t painted_version_ = ~uint64_t{0};
   bool active_ = false;
   bool sixteen_colours_ = false;
   std::deque<KeyEvent> queued_;
+  bool draining_ = false;
+  std::chrono::steady_clock::time_point last_poll_{};
 };
 
 }  // namespace pwk

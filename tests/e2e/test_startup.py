@@ -238,7 +238,9 @@ class MainMenuKeys(ScreenTest):
         start_catalogue(pwk)
         # Scan codes 72 H, 80 P, 75 K, 77 M, 79 O, 81 Q, 82 R, 83 S, 59-64 ;<=>?@, 66 B,
         # 133, 134 and Alt+Q's 16 are no menu keys either.
-        pwk.press("x", "Z", "9", "!", "Tab", "Backspace", "CtrlA", "CtrlZ", "Up", "Down", "Left",
+        # Ctrl-Z, Ctrl-\\, Ctrl-S and Ctrl-Q are keys too, never a suspend, quit or pause.
+        pwk.press("x", "Z", "9", "!", "Tab", "Backspace", "CtrlA", "CtrlZ", "\x1c", "CtrlS",
+                  "CtrlQ", "Up", "Down", "Left",
                   "Right", "End", "PgDn", "Ins", "Del", "F1", "F2", "F3", "F4", "F5", "F6", "F8",
                   "F11", "F12", "AltQ", "\u00e9", "\u20ac")
         self.assertScreen(pwk, main_menu_screen())
@@ -252,6 +254,15 @@ class MainMenuKeys(ScreenTest):
         self.assertScreen(pwk, main_menu_screen(), timeout=10)
         pwk.press("Esc")
         self.assertEqual(pwk.wait_exit(), 0)
+
+    def test_esc_answers_at_once_whatever_the_environment_asks(self):
+        # ESCDELAY in the environment would make curses wait that long for more of a key.
+        pwk = self.session(self.drive(), env={"ESCDELAY": "2000"})
+        start_catalogue(pwk).settle(0.1)
+        sent = time.time()
+        pwk.child.send("\x1b")
+        self.assertEqual(pwk.wait_exit(), 0)
+        self.assertLess(time.time() - sent, 1.0)
 
     def test_an_extended_key_acts_as_zero_then_its_scan_code(self):
         # Alt+B is 0 and then 48, the digit 0: the 0 only redraws, the 48 ends the program.
@@ -379,6 +390,19 @@ class Endings(ScreenTest):
                 with open(os.path.join(tmp, "stderr")) as f:
                     self.assertNotIn("Runtime error", f.read())
 
+    def test_ctrl_c_behind_typed_keys_stops_before_they_are_used(self):
+        # The break is noticed at once: "g" typed before it never opens the graph, and the
+        # ^C lands where the main menu left the cursor.
+        with tempfile.TemporaryDirectory() as tmp:
+            pwk = wrapped(self.drive(), tmp)
+            self.addCleanup(pwk.close)
+            start_catalogue(pwk).settle(0.1)
+            pwk.child.send("g\x03")
+            self.assertEqual(pwk.wait_exit(), 255)
+            self.assertEqual(pwk.text(1, 23, 6), "^Cc = ", pwk.display())
+            self.assertEqual(pwk.text(30, 2, 11), "PLATTERWICK", pwk.display())
+            self.check_restored(pwk, tmp)
+
     def test_hangup_and_terminate_signals(self):
         for number in (signal.SIGHUP, signal.SIGTERM):
             with self.subTest(signal=number.name), tempfile.TemporaryDirectory() as tmp:
@@ -462,6 +486,20 @@ class EightColourTerminal(ScreenTest):
         wrong = [(x, y) for y in (1, 2, 3) for x in range(1, 81)
                  if pwk.cell(x, y)[2] != LIGHT_GREY]
         self.assertEqual(wrong, [], pwk.display())
+
+
+class TerminalWithoutColours(ScreenTest):
+
+    def test_bright_foregrounds_still_show_as_bold(self):
+        # Only brightness can be told apart: white (15) bold, red (4) and blue (1) plain.
+        pwk = self.session(self.drive(), term="xterm-mono")
+        start_catalogue(pwk).settle()
+        for column, row, text, fg in ((5, 23, "= Exit", WHITE), (1, 23, "Esc", LIGHT_GREY),
+                                      (30, 2, "PLATTERWICK", LIGHT_GREY),
+                                      (33, 8, "isc Collection", WHITE)):
+            pwk.expect(column, row, text, fg=fg)
+        pwk.press("Esc")
+        self.assertEqual(pwk.wait_exit(), 0)
 
 
 # Bytes 0-31 and 127-255 in a collection file, as artists and titles. 13 ends a line and

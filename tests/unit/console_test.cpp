@@ -114,6 +114,55 @@ TEST(ConsoleMoveTo, OutsideTheViewportIsIgnored) {
   }
 }
 
+// Coordinates are bytes: a value counts by its low eight bits, as the colours do.
+TEST(ConsoleMoveTo, CoordinatesCountByTheirLowEightBits) {
+  struct Case {
+    const char* what;
+    void (*act)(Console&);
+    Rect view;
+    int column, row;
+  } cases[] = {
+      {"MoveTo(261, 3) is MoveTo(5, 3)",
+       [](Console& c) { c.MoveTo(256 + 5, 3); },
+       {1, 1, 80, 25},
+       5,
+       3},
+      {"MoveTo(4, 258) is MoveTo(4, 2)",
+       [](Console& c) { c.MoveTo(4, 256 + 2); },
+       {1, 1, 80, 25},
+       4,
+       2},
+      {"MoveTo(256, 3) is MoveTo(0, 3): ignored",
+       [](Console& c) { c.MoveTo(256, 3); },
+       {1, 1, 80, 25},
+       2,
+       2},
+      {"MoveTo(-1, 3) is MoveTo(255, 3): ignored",
+       [](Console& c) { c.MoveTo(-1, 3); },
+       {1, 1, 80, 25},
+       2,
+       2},
+      {"SetViewport(257, 2, 336, 24) is SetViewport(1, 2, 80, 24)",
+       [](Console& c) { c.SetViewport(257, 2, 256 + 80, 24); },
+       {1, 2, 80, 24},
+       1,
+       2},
+      {"SetViewport(256, 1, 80, 3) is SetViewport(0, 1, 80, 3): ignored",
+       [](Console& c) { c.SetViewport(256, 1, 80, 3); },
+       {1, 1, 80, 25},
+       2,
+       2},
+  };
+  for (const Case& c : cases) {
+    HeadlessConsole h;
+    h.console.MoveTo(2, 2);
+    c.act(h.console);
+    EXPECT_EQ(h.console.Viewport(), c.view) << c.what;
+    EXPECT_EQ(h.console.CursorColumn(), c.column) << c.what;
+    EXPECT_EQ(h.console.CursorRow(), c.row) << c.what;
+  }
+}
+
 TEST(ConsoleColours, ForegroundOfSixteenAndMoreBlinks) {
   struct Case {
     int value, fg;
@@ -384,6 +433,29 @@ TEST(ConsoleBreak, BreakDuringAKeyWaitStopsBeforeTheKeyIsUsed) {
     EXPECT_EQ(stop.exit_code, 255);
   }
   EXPECT_EQ(h.Text(1, 1, 2), "^C");
+}
+
+TEST(ConsoleBreak, ACtrlBreakTypedDuringLongWorkStopsTheNextWrite) {
+  // A key source that finds a Ctrl-C among the keys typed meanwhile, as the terminal does.
+  struct TypedMeanwhile : KeySource {
+    KeyEvent WaitKey() override { return CharKey('x'); }
+    void PollBreak() override {
+      ++polls;
+      if (polls == 2) gBreakRequested = true;
+    }
+    int polls = 0;
+  } keys;
+  HeadlessConsole h;
+  h.console.SetKeySource(&keys);
+  h.console.PutText("AB");
+  EXPECT_EQ(keys.polls, 1);
+  try {
+    h.console.PutText("CD");
+    ADD_FAILURE() << "PutText returned";
+  } catch (const ProgramStop& stop) {
+    EXPECT_EQ(stop.exit_code, 255);
+  }
+  EXPECT_EQ(h.Text(1, 1, 4), "AB^C");
 }
 
 TEST(ConsoleBreak, PendingScanCodeIsStillTestedForBreak) {
