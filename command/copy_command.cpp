@@ -80,7 +80,7 @@ ssize_t ReadBlock(int fd, std::vector<char>& block) {
 int CopyCommand(std::string_view source, std::string_view target, const Output& out) {
   std::string from = host::HostPath(source);
   std::string to = host::HostPath(target);
-  if (from.empty() || to.empty()) return Fail(out, "Invalid drive specification");
+  if (from.empty() || to.empty()) return Fail(out, "Invalid drive");
 
   std::string source_name(source);
   if (auto cut = source_name.find_last_of("\\:"); cut != std::string::npos)

@@ -12,6 +12,7 @@ cells: text, DOS colour numbers and blink.
         assert pwk.wait_exit() == 0
 """
 
+import datetime
 import os
 import re
 import shutil
@@ -475,6 +476,76 @@ def _colour(name, default):
     if re.fullmatch(r"[0-9a-fA-F]{6}", name or ""):
         return _XTERM_HEX.get(name.lower(), -1)
     return -1
+
+
+def date_line(day=None):
+    """The date as the screens spell it: "Tuesday, December 22, 2026"."""
+    day = day or datetime.date.today()
+    weekday = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday",
+               "Sunday"][day.weekday()]
+    month = ["January", "February", "March", "April", "May", "June", "July", "August",
+             "September", "October", "November", "December"][day.month - 1]
+    return "%s, %s %d, %d" % (weekday, month, day.day, day.year)
+
+
+class ScreenModel:
+    """A screen as its layout table draws it: (character, fg, bg, blink) per cell, built
+    by clear, text and frame calls in the table's order, later ones covering earlier ones."""
+
+    def __init__(self, columns=80, rows=25):
+        self.cells = {(x, y): (" ", LIGHT_GREY, BLACK, False)
+                      for x in range(1, columns + 1) for y in range(1, rows + 1)}
+
+    def clear(self, x1, y1, x2, y2, fg, bg):
+        for y in range(y1, y2 + 1):
+            for x in range(x1, x2 + 1):
+                self.cells[(x, y)] = (" ", fg, bg, False)
+        return self
+
+    def text(self, x, y, text, fg, bg, blink=False):
+        """Text as it shows; bytes are taken as code page 437."""
+        for i, ch in enumerate(cp437(text) if isinstance(text, bytes) else text):
+            self.cells[(x + i, y)] = (ch, fg, bg, blink)
+        return self
+
+    def frame(self, x1, y1, x2, y2, fg, bg):
+        """A double-line frame over columns x1..x2+1 and rows y1..y2+1."""
+        right, bottom = x2 + 1, y2 + 1
+        for x in range(x1 + 1, right):
+            self.text(x, y1, "\u2550", fg, bg).text(x, bottom, "\u2550", fg, bg)
+        for y in range(y1 + 1, bottom):
+            self.text(x1, y, "\u2551", fg, bg).text(right, y, "\u2551", fg, bg)
+        self.text(x1, y1, "\u2554", fg, bg).text(right, y1, "\u2557", fg, bg)
+        return self.text(x1, bottom, "\u255a", fg, bg).text(right, bottom, "\u255d", fg, bg)
+
+
+def differences(session, model):
+    """Cells that differ from the model: the character and background of every cell, the
+    foreground and blink where a character shows."""
+    wrong = []
+    for (x, y), (ch, fg, bg, blink) in sorted(model.cells.items(), key=lambda c: c[0][::-1]):
+        got_ch, got_fg, got_bg, got_blink = session.cell(x, y)
+        if got_ch != ch or got_bg != bg or (ch != " " and (got_fg != fg or got_blink != blink)):
+            wrong.append("(%d,%d): got %r fg %d bg %d blink %s, expected %r fg %d bg %d blink %s"
+                         % (x, y, got_ch, got_fg, got_bg, got_blink, ch, fg, bg, blink))
+    return wrong
+
+
+class ScreenAssertions:
+    """For a unittest.TestCase: assertScreen waits until the screen is the model."""
+
+    def assertScreen(self, session, model, cursor=None, timeout=5.0):
+        deadline = time.time() + timeout
+        while True:
+            session.settle(0.1)
+            wrong = differences(session, model)
+            if cursor is not None and session.cursor() != cursor:
+                wrong.append("cursor at %s, expected %s" % (session.cursor(), cursor))
+            if not wrong:
+                return
+            if time.time() > deadline:
+                self.fail("%d cells differ, first: %s\nscreen:\n%s"
+                          % (len(wrong), "; ".join(wrong[:8]), session.display()))
 
 
 def start_catalogue(session):

@@ -1,14 +1,13 @@
 """The collection menu, data entry and the view, on the real PWK.EXE in a terminal."""
 
-import datetime
 import os
 import time
 import unittest
 
 
 import pwkterm
-from pwkterm import (BLACK, BLUE, CYAN, GREEN, LIGHT_GREY, RED, WHITE, YELLOW, Drive, Mount, Session,
-                     cp437, start_catalogue)
+from pwkterm import (BLACK, BLUE, CYAN, GREEN, LIGHT_GREY, RED, WHITE, YELLOW, Drive, Mount, ScreenAssertions,
+                     ScreenModel, Session, cp437, date_line, start_catalogue)
 
 MENU_TITLE = (32, 2, "Compact Disc Collection ")
 FORM_TITLE = (30, 2, " Data Entry Screen")
@@ -49,41 +48,8 @@ def leave(pwk):
     return pwk.wait_exit()
 
 
-def date_line():
-    day = datetime.date.today()
-    weekday = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"]
-    return "%s, %s %d, %d" % (weekday[day.weekday()], day.strftime("%B"), day.day, day.year)
-
-
-class Model:
-    """A screen as its layout table draws it: (character, fg, bg, blink) per cell."""
-
-    def __init__(self):
-        self.cells = {(x, y): (" ", WHITE, BLACK, False) for x in range(1, 81) for y in range(1, 26)}
-
-    def clear(self, x1, y1, x2, y2, fg, bg):
-        for y in range(y1, y2 + 1):
-            for x in range(x1, x2 + 1):
-                self.cells[(x, y)] = (" ", fg, bg, False)
-        return self
-
-    def text(self, x, y, text, fg, bg, blink=False):
-        for i, ch in enumerate(cp437(text) if isinstance(text, bytes) else text):
-            self.cells[(x + i, y)] = (ch, fg, bg, blink)
-        return self
-
-    def frame(self, x1, y1, x2, y2, fg, bg):
-        right, bottom = x2 + 1, y2 + 1
-        for x in range(x1 + 1, right):
-            self.text(x, y1, "\u2550", fg, bg).text(x, bottom, "\u2550", fg, bg)
-        for y in range(y1 + 1, bottom):
-            self.text(x1, y, "\u2551", fg, bg).text(right, y, "\u2551", fg, bg)
-        self.text(x1, y1, "\u2554", fg, bg).text(right, y1, "\u2557", fg, bg)
-        return self.text(x1, bottom, "\u255a", fg, bg).text(right, bottom, "\u255d", fg, bg)
-
-
 def menu_model(name):
-    model = (Model().clear(1, 1, 80, 3, BLUE, LIGHT_GREY).frame(1, 1, 79, 2, BLUE, LIGHT_GREY)
+    model = (ScreenModel().clear(1, 1, 80, 3, BLUE, LIGHT_GREY).frame(1, 1, 79, 2, BLUE, LIGHT_GREY)
              .text(32, 2, name + " Collection ", BLUE, LIGHT_GREY)
              .clear(1, 4, 80, 25, WHITE, BLUE)
              .clear(15, 6, 66, 19, WHITE, CYAN).frame(15, 6, 66, 19, WHITE, CYAN))
@@ -98,7 +64,7 @@ def menu_model(name):
 
 
 def form_model(name):
-    return (Model().clear(1, 1, 80, 3, BLUE, LIGHT_GREY).frame(1, 1, 79, 2, BLUE, LIGHT_GREY)
+    return (ScreenModel().clear(1, 1, 80, 3, BLUE, LIGHT_GREY).frame(1, 1, 79, 2, BLUE, LIGHT_GREY)
             .text(30, 2, " Data Entry Screen", BLUE, LIGHT_GREY)
             .clear(1, 4, 80, 25, BLUE, BLUE)
             .clear(5, 10, 75, 12, BLUE, CYAN).frame(5, 10, 75, 12, BLUE, CYAN)
@@ -130,7 +96,7 @@ def next_entry_model(name, artist, title):
 
 
 def view_model(name, listed, prompt):
-    model = (Model().clear(1, 1, 80, 3, BLUE, LIGHT_GREY)
+    model = (ScreenModel().clear(1, 1, 80, 3, BLUE, LIGHT_GREY)
              .text(33, 2, "View Collection", BLUE, LIGHT_GREY)
              .clear(1, 4, 80, 25, YELLOW, BLUE).text(3, 23, "Media: " + name, YELLOW, BLUE)
              .text(3, 5, "Artist Name", YELLOW, BLUE).text(34, 5, name + " Title", YELLOW, BLUE)
@@ -146,37 +112,13 @@ def view_model(name, listed, prompt):
             .text(63, 24, "to Exit...", WHITE, BLUE))
 
 
-def differences(pwk, model):
-    """Character, background and blink of every cell; the foreground where a character shows."""
-    wrong = []
-    for (x, y), (ch, fg, bg, blink) in sorted(model.cells.items(), key=lambda c: c[0][::-1]):
-        got_ch, got_fg, got_bg, got_blink = pwk.cell(x, y)
-        if got_ch != ch or got_bg != bg or (ch != " " and (got_fg != fg or got_blink != blink)):
-            wrong.append("(%d,%d): got %r fg %d bg %d blink %s, expected %r fg %d bg %d blink %s"
-                         % (x, y, got_ch, got_fg, got_bg, got_blink, ch, fg, bg, blink))
-    return wrong
-
-
-class WholeScreens(unittest.TestCase):
+class WholeScreens(ScreenAssertions, unittest.TestCase):
     """Every cell of each screen against its layout table, and the cursor where it waits."""
 
     def whole_session(self):
         pwk = Session(self.drive)
         self.addCleanup(pwk.close)
         return pwk
-
-    def assertScreen(self, pwk, model, cursor=None, timeout=5.0):
-        deadline = time.time() + timeout
-        while True:
-            pwk.settle(0.1)
-            wrong = differences(pwk, model)
-            if cursor is not None and pwk.cursor() != cursor:
-                wrong.append("cursor at %s, expected %s" % (pwk.cursor(), cursor))
-            if not wrong:
-                return
-            if time.time() > deadline:
-                self.fail("%d cells differ, first: %s\nscreen:\n%s"
-                          % (len(wrong), "; ".join(wrong[:6]), pwk.display()))
 
     def setUp(self):
         self.drive = Drive()

@@ -1,7 +1,6 @@
 """PWK.EXE from its start: the notice, the welcome screen, the main menu, its keys and
 every way the program ends, on the real program in an 80x25 pseudo-terminal."""
 
-import datetime
 import os
 import re
 import signal
@@ -24,38 +23,9 @@ TOO_SMALL = "Platterwick needs a window of 80x25: please enlarge it."
 Session = pwkterm.Session
 
 
-class Expected:
-    """The screen a table of the system describes: cells of (character, fg, bg)."""
-
-    def __init__(self):
-        self.cells = {(x, y): (" ", 7, 0) for x in range(1, COLUMNS + 1) for y in range(1, ROWS + 1)}
-
-    def clear(self, x1, y1, x2, y2, fg, bg):
-        for y in range(y1, y2 + 1):
-            for x in range(x1, x2 + 1):
-                self.cells[(x, y)] = (" ", fg, bg)
-        return self
-
-    def text(self, x, y, text, fg, bg):
-        for i, ch in enumerate(cp437(text) if isinstance(text, bytes) else text):
-            self.cells[(x + i, y)] = (ch, fg, bg)
-        return self
-
-    def frame(self, x1, y1, x2, y2, fg, bg):
-        """A double-line frame over columns x1..x2+1 and rows y1..y2+1."""
-        right, bottom = x2 + 1, y2 + 1
-        for x in range(x1 + 1, right):
-            self.text(x, y1, "\u2550", fg, bg).text(x, bottom, "\u2550", fg, bg)
-        for y in range(y1 + 1, bottom):
-            self.text(x1, y, "\u2551", fg, bg).text(right, y, "\u2551", fg, bg)
-        self.text(x1, y1, "\u2554", fg, bg).text(right, y1, "\u2557", fg, bg)
-        self.text(x1, bottom, "\u255a", fg, bg).text(right, bottom, "\u255d", fg, bg)
-        return self
-
-
 def notice_screen():
     yellow_on_magenta = (YELLOW, MAGENTA)
-    return (Expected()
+    return (pwkterm.ScreenModel()
             .clear(1, 1, 80, 25, WHITE, BLUE)
             .text(30, 2, "PLATTERWICK", WHITE, BLUE)
             .clear(2, 7, 78, 12, *yellow_on_magenta)
@@ -69,7 +39,7 @@ def notice_screen():
 
 def welcome_screen():
     panel = (WHITE, MAGENTA)
-    screen = (Expected()
+    screen = (pwkterm.ScreenModel()
               .clear(1, 1, 80, 25, WHITE, BLUE)
               .clear(2, 2, 38, 23, *panel)
               .text(10, 4, "Platterwick", *panel)
@@ -91,14 +61,6 @@ def welcome_screen():
             .text(57, 25, "Hit <ENTER> to cont...", YELLOW, BLUE))
 
 
-def date_line(day=None):
-    day = day or datetime.date.today()
-    weekday = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"][day.weekday()]
-    month = ["January", "February", "March", "April", "May", "June", "July", "August", "September",
-             "October", "November", "December"][day.month - 1]
-    return "%s, %s %d, %d" % (weekday, month, day.day, day.year)
-
-
 MENU_ITEMS = [  # (row, column of the rest, rest, hot letter, its column)
     (18, 25, "ish List (CDs,Albums...you want to get)", "W", 24),
     (8, 24, "Compact  isc Collection", "D", 32),
@@ -111,7 +73,7 @@ MENU_ITEMS = [  # (row, column of the rest, rest, hot letter, its column)
 
 
 def main_menu_screen():
-    screen = (Expected()
+    screen = (pwkterm.ScreenModel()
               .clear(1, 1, 80, 25, BLUE, LIGHT_GREY)
               .frame(1, 1, 79, 2, BLUE, LIGHT_GREY)
               .text(30, 2, "PLATTERWICK", BLUE, LIGHT_GREY)
@@ -126,33 +88,10 @@ def main_menu_screen():
             .clear(1, 23, 80, 25, WHITE, BLACK)
             .text(1, 23, "Esc", RED, BLACK)
             .text(5, 23, "= Exit", WHITE, BLACK)
-            .text(7, 25, date_line(), WHITE, BLACK))
+            .text(7, 25, pwkterm.date_line(), WHITE, BLACK))
 
 
-def differences(session, expected):
-    """Cells that differ: the character and background always, the foreground where a
-    character shows; no cell of these screens blinks."""
-    wrong = []
-    for (x, y), (ch, fg, bg) in sorted(expected.cells.items(), key=lambda c: (c[0][1], c[0][0])):
-        got_ch, got_fg, got_bg, got_blink = session.cell(x, y)
-        if got_ch != ch or got_bg != bg or (ch != " " and got_fg != fg) or got_blink:
-            wrong.append("(%d,%d): got %r fg %d bg %d blink %s, expected %r fg %d bg %d"
-                         % (x, y, got_ch, got_fg, got_bg, got_blink, ch, fg, bg))
-    return wrong
-
-
-class ScreenTest(unittest.TestCase):
-
-    def assertScreen(self, session, expected, timeout=5.0):
-        deadline = time.time() + timeout
-        while True:
-            session.settle(0.1)
-            wrong = differences(session, expected)
-            if not wrong:
-                return
-            if time.time() > deadline:
-                self.fail("%d cells differ, first: %s\nscreen:\n%s"
-                          % (len(wrong), "; ".join(wrong[:8]), session.display()))
+class ScreenTest(pwkterm.ScreenAssertions, unittest.TestCase):
 
     def session(self, drive, **kwargs):
         s = Session(drive, **kwargs)
@@ -231,7 +170,7 @@ class MainMenuKeys(ScreenTest):
                 pwk = self.session(self.drive())
                 start_catalogue(pwk).press(key)
                 self.assertEqual(pwk.wait_exit(), 0)
-                self.assertEqual(differences(pwk, Expected().clear(1, 1, 80, 25, WHITE, BLACK)), [])
+                self.assertEqual(pwkterm.differences(pwk, pwkterm.ScreenModel().clear(1, 1, 80, 25, WHITE, BLACK)), [])
 
     def test_unknown_keys_only_redraw(self):
         pwk = self.session(self.drive())

@@ -149,7 +149,7 @@ TEST_F(CommandTest, CopyThatCannotBeDone) {
       {"/C COPY PWK.EXE C:\\NODIR\\PWK.EXE", Lines({"Path not found", "        0 file(s) copied"})},
       {"/C COPY PWK.EXE C:\\NODIR\\", Lines({"Path not found", "        0 file(s) copied"})},
       {"/C COPY PWK.EXE E:\\PWK",
-       Lines({"Invalid drive specification", "        0 file(s) copied"})},
+       Lines({"Invalid drive", "        0 file(s) copied"})},
       {"/C COPY PWK.EXE PWK.EXE",
        Lines({"File cannot be copied onto itself", "        0 file(s) copied"})},
       {"/C COPY PWK.EXE .",
