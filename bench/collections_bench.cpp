@@ -107,10 +107,16 @@ int main() {
   const double lines = Best(10, 1, [&] {
     if (std::system(wc.c_str()) != 0) std::abort();
   });
+  // The same command on an empty file: what starting the shell and wc costs alone.
+  const double start_only = Best(10, 1, [&] {
+    if (std::system("wc -l /dev/null > /dev/null") != 0) std::abort();
+  });
   const long rss_after = PeakRssKb();
   std::printf("load: %d entries, file %.1f MB\n", count, file_size / 1e6);
   std::printf("  LoadCollection %8.1f ms   wc -l %8.1f ms   ratio %.2f (aim: at most 3)\n",
               load * 1e3, lines * 1e3, load / lines);
+  std::printf("  (wc -l includes %.1f ms for starting sh and wc, as on an empty file)\n",
+              start_only * 1e3);
   std::printf("  store holds %.1f MB (%.2f x the file); peak RSS %.1f MB, %.1f MB before loading\n",
               pwk::TheEntryStore().BytesHeld() / 1e6,
               static_cast<double>(pwk::TheEntryStore().BytesHeld()) / file_size, rss_after / 1e3,

@@ -23,10 +23,10 @@ void EntryStore::Keep(Slot& slot, std::string_view artist, std::string_view titl
   // Both texts are copied first: they may be views into the buffer that grows here.
   std::string pair(artist.substr(0, kArtistWidth));
   pair.append(title.substr(0, kTitleWidth));
-  slot.artist_at = static_cast<uint32_t>(text_.size());
+  slot.SetArtistAt(static_cast<uint32_t>(text_.size()));
   slot.artist_length = static_cast<uint8_t>(std::min(artist.size(), kArtistWidth));
   slot.title_length = static_cast<uint8_t>(std::min(title.size(), kTitleWidth));
-  text_.append(pair);
+  text_.Append(pair.data(), pair.size());
 }
 
 void EntryStore::SetArtist(int slot, std::string_view artist) {
@@ -38,24 +38,28 @@ void EntryStore::SetTitle(int slot, std::string_view title) {
 }
 
 void EntryStore::Clear(std::string_view fill) {
-  text_.assign(fill);
-  text_.append(fill);
+  text_.SetSize(0);
+  text_.Append(fill.data(), fill.size());
+  text_.Append(fill.data(), fill.size());
   auto length = static_cast<uint8_t>(fill.size());
-  slots_.assign(MaxEntries, Slot{0, length, length});
+  slots_.SetSize(MaxEntries);
+  for (size_t i = 0; i < slots_.size(); ++i) slots_[i] = Slot{0, 0, length, length};
 }
 
 void EntryStore::Compact() {
   size_t needed = 0;
-  for (const Slot& slot : slots_) needed += slot.artist_length + slot.title_length;
+  for (size_t i = 0; i < slots_.size(); ++i)
+    needed += slots_[i].artist_length + slots_[i].title_length;
   if (text_.size() == needed) return;  // just cleared: nothing to drop
-  std::string kept;
-  kept.reserve(needed);
-  for (Slot& slot : slots_) {
+  PlainArray<char> kept;
+  kept.Reserve(needed);
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    Slot& slot = slots_[i];
     auto at = static_cast<uint32_t>(kept.size());
-    kept.append(text_, slot.artist_at, slot.artist_length + slot.title_length);
-    slot.artist_at = at;
+    kept.Append(text_.data() + slot.ArtistAt(), slot.artist_length + slot.title_length);
+    slot.SetArtistAt(at);
   }
-  text_.assign(kept);  // keeps the buffer's room for the load that follows
+  text_.Swap(kept);
 }
 
 int EntryStore::Load(const std::string& host_path) {
@@ -63,21 +67,38 @@ int EntryStore::Load(const std::string& host_path) {
   // A load that did not clear the store keeps the old slots; without this their text,
   // and every earlier load's, would pile up in the buffer.
   Compact();
+  static constexpr uint8_t kWidths[] = {kArtistWidth, kTitleWidth};
+  constexpr size_t kRecordRoom = kArtistWidth + kTitleWidth + host::TextReader::kRecordSpill;
   // The kept text is never longer than the file: one allocation, touched only as filled.
   struct stat info;
   if (::stat(host_path.c_str(), &info) == 0 && info.st_size > 0)
-    text_.reserve(text_.size() + static_cast<size_t>(info.st_size));
-  int count = 0;
-  // The end of the data is tested before an artist line only: a file that ends after
-  // an artist line gives a last entry with an empty title.
-  while (!reader.AtEnd()) {
-    if (count == Capacity()) slots_.emplace_back();
-    Slot& slot = slots_[count++];
-    slot.artist_at = static_cast<uint32_t>(text_.size());
-    slot.artist_length = static_cast<uint8_t>(reader.ReadLineInto(text_, kArtistWidth));
-    slot.title_length = static_cast<uint8_t>(reader.ReadLineInto(text_, kTitleWidth));
+    text_.Reserve(text_.size() + static_cast<size_t>(info.st_size) + kRecordRoom);
+  constexpr size_t kBatch = 1024;
+  uint8_t kept[kBatch * 2];
+  size_t count = 0;
+  for (;;) {
+    // Room runs short only when the file grew since its size was taken.
+    if (text_.capacity() - text_.size() < kRecordRoom) text_.Reserve(text_.size() + kRecordRoom);
+    slots_.Reserve(count + kBatch);
+    char* out = text_.data() + text_.size();
+    const size_t read =
+        reader.ReadRecords(out, text_.data() + text_.capacity(), kWidths, kept, kBatch);
+    auto at = static_cast<uint32_t>(text_.size());
+    for (size_t i = 0; i < read; ++i) {
+      Slot& slot = slots_.data()[count + i];
+      slot.SetArtistAt(at);
+      slot.artist_length = kept[2 * i];
+      slot.title_length = kept[2 * i + 1];
+      at += slot.artist_length + slot.title_length;
+    }
+    text_.SetSize(static_cast<size_t>(out - text_.data()));
+    count += read;
+    if (count > slots_.size()) slots_.SetSize(count);
+    if (read < kBatch && reader.AtEnd()) break;
   }
-  return count;
+  text_.Fit();
+  slots_.Fit();
+  return static_cast<int>(count);
 }
 
 EntryStore& TheEntryStore() {

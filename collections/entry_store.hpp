@@ -1,10 +1,16 @@
 #pragma once
 // The collection file format and the program-wide store of entries it is loaded into.
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pwk {
@@ -16,6 +22,59 @@ inline constexpr size_t kTitleWidth = 45;
 struct Entry {
   std::string artist;  // at most 30 characters
   std::string title;   // at most 45 characters
+};
+
+// Items copied as bytes, in one block that grows without being zeroed first, so a load
+// writes each byte once; large blocks grow and shrink by remapping, not copying.
+template <typename T>
+class PlainArray {
+ public:
+  PlainArray() = default;
+  ~PlainArray() { std::free(items_); }
+  PlainArray(const PlainArray&) = delete;
+  PlainArray& operator=(const PlainArray&) = delete;
+
+  T* data() { return items_; }
+  const T* data() const { return items_; }
+  size_t size() const { return size_; }
+  size_t capacity() const { return capacity_; }
+  T& operator[](size_t i) { return items_[i]; }
+  const T& operator[](size_t i) const { return items_[i]; }
+
+  // Room for at least n items; growing by half again at least keeps appending linear.
+  void Reserve(size_t n) {
+    if (n > capacity_) Reallocate(std::max(n, capacity_ + capacity_ / 2));
+  }
+  // Items past the old size are as the block held them: the caller writes them.
+  void SetSize(size_t n) {
+    Reserve(n);
+    size_ = n;
+  }
+  void Append(const T* items, size_t n) {
+    Reserve(size_ + n);
+    if (n > 0) std::memcpy(items_ + size_, items, n * sizeof(T));
+    size_ += n;
+  }
+  // Gives back room far beyond the size.
+  void Fit() {
+    if (capacity_ - size_ > size_ / 16 + 1024) Reallocate(size_);
+  }
+  void Swap(PlainArray& other) {
+    std::swap(items_, other.items_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+  }
+
+ private:
+  void Reallocate(size_t n) {
+    void* moved = std::realloc(items_, std::max<size_t>(n, 1) * sizeof(T));
+    if (moved == nullptr) throw std::bad_alloc();
+    items_ = static_cast<T*>(moved);
+    capacity_ = n;
+  }
+  T* items_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
 };
 
 // Slots 1 to 500, each an artist and a title. A file of more entries than that (written
@@ -31,11 +90,19 @@ class EntryStore {
   // Views into the store: valid until the next change of it.
   std::string_view Artist(int slot) const {
     const Slot& s = At(slot);
-    return std::string_view(text_).substr(s.artist_at, s.artist_length);
+    return std::string_view(text_.data() + s.ArtistAt(), s.artist_length);
   }
   std::string_view Title(int slot) const {
     const Slot& s = At(slot);
-    return std::string_view(text_).substr(s.artist_at + s.artist_length, s.title_length);
+    return std::string_view(text_.data() + s.ArtistAt() + s.artist_length, s.title_length);
+  }
+  // The artist's first two characters, a blank for each past its end. Unchecked, for
+  // loops over slots already known to lie within 1..Capacity().
+  std::array<uint8_t, 2> ArtistLead(int slot) const {
+    const Slot& s = slots_[slot - 1];
+    const auto* text = reinterpret_cast<const uint8_t*>(text_.data()) + s.ArtistAt();
+    return {s.artist_length > 0 ? text[0] : uint8_t{' '},
+            s.artist_length > 1 ? text[1] : uint8_t{' '}};
   }
   // Replace one slot's text, cut to its width.
   void SetArtist(int slot, std::string_view artist);
@@ -49,10 +116,17 @@ class EntryStore {
   size_t BytesHeld() const { return slots_.capacity() * sizeof(Slot) + text_.capacity(); }
 
  private:
+  // Six bytes: a large file's slots stay small beside its text.
   struct Slot {
-    uint32_t artist_at = 0;  // the title follows the artist
+    uint16_t artist_at_low = 0;  // the title follows the artist
+    uint16_t artist_at_high = 0;
     uint8_t artist_length = 0;
     uint8_t title_length = 0;
+    uint32_t ArtistAt() const { return artist_at_low | uint32_t{artist_at_high} << 16; }
+    void SetArtistAt(uint32_t at) {
+      artist_at_low = static_cast<uint16_t>(at);
+      artist_at_high = static_cast<uint16_t>(at >> 16);
+    }
   };
   Slot& At(int slot) {
     if (slot < 1 || slot > Capacity()) throw std::out_of_range("no such slot");
@@ -66,8 +140,8 @@ class EntryStore {
   // Keeps only the text the slots point to.
   void Compact();
 
-  std::vector<Slot> slots_;
-  std::string text_;
+  PlainArray<Slot> slots_;
+  PlainArray<char> text_;
 };
 
 EntryStore& TheEntryStore();

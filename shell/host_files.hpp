@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 #include <source_location>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,10 +75,27 @@ class TextReader {
     }
     return ReadLineAnyInto(out, max_length, where);
   }
+  // Bytes that ReadRecords may write past the text it keeps.
+  static constexpr size_t kRecordSpill = 64;
+  // The bulk form of ReadLineInto, for loading large files: reads up to `records` records of
+  // max_lengths.size() lines each, line i kept to max_lengths[i] characters. The end of the
+  // data is tested before a record's first line only, so a record that the end cuts short
+  // gets empty lines. The kept characters go to out, line after line, and each line's count
+  // to kept. Stops early, before a record, when fewer than the sum of max_lengths plus
+  // kRecordSpill bytes are left before out_end. Returns the records read; out moves past
+  // their text.
+  size_t ReadRecords(char*& out, const char* out_end, std::span<const uint8_t> max_lengths,
+                     uint8_t* kept, size_t records, Where where = Where::current());
   void Close();
 
  private:
   size_t ReadLineAnyInto(std::string& out, size_t max_length, Where where);
+  // The general line reading, for any line anywhere; keep(bytes, n) takes the kept parts.
+  template <typename Keep>
+  size_t ReadLineAny(size_t max_length, Keep keep, Where where);
+  // Whole records whose lines end in the buffer within 64 bytes of their start.
+  size_t ReadRecordsInBuffer(char*& out, const char* out_end, std::span<const uint8_t> max_lengths,
+                             size_t need, uint8_t*& kept, size_t records);
   bool AtEndOfFill(Where where);
   bool Fill(Where where);
   int fd_ = -1;

@@ -1,5 +1,6 @@
 // LoadCollection on arbitrary bytes: no crash, no access out of bounds, fields within
-// their widths; a rewrite loads back the same entries, and an append adds exactly one.
+// their widths, entries as a plain byte-by-byte reading gives them; a rewrite loads back the same
+// entries, and an append adds exactly one.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,6 +45,31 @@ Entries Load() {
   return entries;
 }
 
+// The reading rules, one byte at a time: the data ends at the first 26; a line ends at 13,
+// a 10 right after it is skipped; a line keeps its first max characters; the end of the
+// data is tested only before an artist line.
+Entries ReadByTheRules(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find('\x1a'));
+  size_t at = 0;
+  auto line = [&](size_t max) {
+    std::string kept;
+    for (; at < bytes.size() && bytes[at] != '\r'; ++at)
+      if (kept.size() < max) kept += bytes[at];
+    if (at < bytes.size()) {
+      ++at;
+      if (at < bytes.size() && bytes[at] == '\n') ++at;
+    }
+    return kept;
+  };
+  Entries entries;
+  while (at < bytes.size()) {
+    std::string artist = line(pwk::kArtistWidth);
+    std::string title = line(pwk::kTitleWidth);
+    entries.emplace_back(std::move(artist), std::move(title));
+  }
+  return entries;
+}
+
 void WriteFile(const uint8_t* data, size_t size) {
   FILE* file = std::fopen(gFile.c_str(), "wb");
   Check(file != nullptr, "fixture written");
@@ -70,13 +96,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteFile(data, size);
   const Entries loaded = Load();
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  Check(loaded == ReadByTheRules(bytes), "the load follows the reading rules");
 
   pwk::LoadCollection(pwk::StoreClearing::kTenBlanks);
   pwk::RewriteCollection(static_cast<int>(loaded.size()));
   Check(Load() == loaded, "a rewrite loads back the same entries");
 
   // A 26 further back than the last 128 bytes keeps an appended entry out of reach.
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   if (bytes.find('\x1a') == std::string_view::npos) {
     WriteFile(data, size);
     pwk::AppendEntry({"NEW", "ONE"});

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -97,6 +98,121 @@ TEST_F(HostFiles, EndOfDataIsThePhysicalEndOrA26) {
       EXPECT_EQ(reader.AtEnd(), c.at_end[i]) << ::testing::PrintToString(c.bytes) << " read " << i;
       reader.ReadLine(255);
     }
+  }
+}
+
+// Records by the reading rules, byte by byte: the end of the data is tested before a
+// record's first line only.
+std::vector<std::string> RecordsByTheRules(const std::string& bytes,
+                                           const std::vector<uint8_t>& widths) {
+  const size_t end = std::min(bytes.find('\x1a'), bytes.size());
+  size_t at = 0;
+  std::vector<std::string> lines;
+  while (at < end) {
+    for (size_t max : widths) {
+      std::string text;
+      for (; at < end && bytes[at] != '\r'; ++at)
+        if (text.size() < max) text.push_back(bytes[at]);
+      if (at < end && ++at < end && bytes[at] == '\n') ++at;
+      lines.push_back(text);
+    }
+  }
+  return lines;
+}
+
+// Reads with ReadRecords, `batch` records a call, in an output area with room for `room`
+// bytes past the text kept so far; the room is renewed between calls, as a loader grows it.
+std::vector<std::string> RecordsInBulk(const std::string& path, const std::vector<uint8_t>& widths,
+                                       size_t batch, size_t room) {
+  host::TextReader reader(path);
+  std::vector<std::string> lines;
+  std::vector<uint8_t> kept(batch * widths.size());
+  std::string area(room, '?');
+  while (!reader.AtEnd()) {
+    char* out = area.data();
+    const size_t read =
+        reader.ReadRecords(out, area.data() + area.size(), widths, kept.data(), batch);
+    const char* text = area.data();
+    for (size_t i = 0; i < read * widths.size(); ++i) {
+      EXPECT_LE(kept[i], widths[i % widths.size()]);
+      lines.emplace_back(text, kept[i]);
+      text += kept[i];
+    }
+    EXPECT_EQ(text, out) << "out moves past the kept text";
+    if (read == 0) {
+      ADD_FAILURE() << "no record read before the end";
+      break;
+    }
+  }
+  return lines;
+}
+
+TEST_F(HostFiles, RecordsReadInBulkFollowTheReadingRules) {
+  const std::string over_64(70, 'L');
+  const std::string at_45(45, 'M');
+  const std::string chunk_minus(65535, 'x');
+  const std::string files[] = {
+      "",
+      "\x1a",
+      "A\r\nT\r\n",
+      "A\r\nT",
+      "A\r\n",  // the record's title is past the end
+      "A",
+      "A\r\n\x1a",
+      "A\r\x1a",  // a 26 right after a 13
+      "A\r\nT\r\x1a\r\nB\r\n",
+      "A\r\n\nB\r\r\nC\rD\n\r\n",
+      over_64 + "\r\n" + over_64 + "\r\n" + at_45 + "\r\n" + std::string(33, 'S') + "\r\n",
+      over_64 + over_64 + over_64 + "\r\nT\r\n",
+      std::string(100, 'a') + "\x1a" + "\r\nX\r\n",
+      // The buffer's last byte a 13, its 10 in the next fill; then a 13 as that last byte.
+      chunk_minus.substr(1) + "\r\nNEXT\r\nT\r\n",
+      chunk_minus + "\r\nNEXT\r\nT\r\n",
+      chunk_minus + "\r\x1a",
+      chunk_minus +
+          "\x1a"
+          "A\r\n",
+      std::string(65536 * 2 + 5, '\r'),
+  };
+  const std::vector<std::vector<uint8_t>> width_sets = {{30, 45}, {255}, {3, 70, 0}};
+  struct Reading {
+    size_t batch, room;
+  } readings[] = {{1024, 1 << 20}, {1, 1 << 20}, {3, 400}};
+  for (size_t f = 0; f < std::size(files); ++f) {
+    drive.Write("R.DAT", files[f]);
+    for (const auto& widths : width_sets) {
+      for (const Reading& r : readings) {
+        const size_t least = [&] {
+          size_t sum = host::TextReader::kRecordSpill;
+          for (uint8_t w : widths) sum += w;
+          return sum;
+        }();
+        EXPECT_EQ(RecordsInBulk(drive.Data("R.DAT"), widths, r.batch, std::max(r.room, least)),
+                  RecordsByTheRules(files[f], widths))
+            << "file " << f << ", " << widths.size() << " lines a record, batch " << r.batch;
+      }
+    }
+  }
+}
+
+TEST_F(HostFiles, RecordsReadInBulkMatchByteByByteReadingOnRandomFiles) {
+  std::mt19937 random(7);
+  const std::string ends[] = {"\r\n", "\r\n", "\r\n", "\r", "\n", "\r\r\n", "", "\n\r"};
+  const std::vector<uint8_t> widths = {30, 45};
+  for (int round = 0; round < 30; ++round) {
+    std::string file;
+    const size_t size = 1000 + random() % 200000;
+    while (file.size() < size) {
+      file.append(random() % (round % 3 == 0 ? 130 : 50), static_cast<char>('A' + random() % 26));
+      file += ends[random() % std::size(ends)];
+    }
+    if (round % 4 == 0) file.insert(file.size() - random() % 500, "\x1a");
+    drive.Write("R.DAT", file);
+    const size_t batch = 1 + random() % 2000;
+    const size_t room = 139 + random() % 5000;
+    ASSERT_TRUE(RecordsInBulk(drive.Data("R.DAT"), widths, batch, room) ==
+                RecordsByTheRules(file, widths))
+        << "round " << round;
   }
 }
 

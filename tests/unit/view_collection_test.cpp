@@ -299,13 +299,18 @@ TEST(ViewOrder, AgreesWithTheFullScanOnRandomCollections) {
   BindMedia('D');
   std::mt19937 random(20260302);
   for (int round = 0; round < 3000; ++round) {
-    // Now and then a collection past the 500 slots.
-    const int count = static_cast<int>(round % 200 == 0 ? 500 + random() % 100 : random() % 70);
+    // Now and then a collection past the 500 slots, or past the keys kept on the stack.
+    const int count = static_cast<int>(round % 200 == 0   ? 500 + random() % 100
+                                       : round % 500 == 1 ? 1020 + random() % 10
+                                                          : random() % 70);
     std::string file;
     for (int i = 0; i < count; ++i) file += RandomArtist(random, false) + "\r\nT\r\n";
     drive.Write("CDDATA.DAT", file);
     ASSERT_EQ(LoadCollection(StoreClearing::kEmpty), count);
-    const EntryStore& store = TheEntryStore();
+    EntryStore& store = TheEntryStore();
+    // Edited artists live elsewhere in the store's text.
+    for (int edits = count > 0 ? static_cast<int>(random() % 4) : 0; edits > 0; --edits)
+      store.SetArtist(1 + static_cast<int>(random() % count), RandomArtist(random, false));
     ASSERT_EQ(FastScan(store, count), ReferenceScan(store, count)) << "round " << round;
   }
 }
