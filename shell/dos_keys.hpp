@@ -43,8 +43,12 @@ struct KeyEvent {
   uint8_t scan = 0;
 };
 
-inline constexpr KeyEvent CharKey(int ch) { return {static_cast<uint8_t>(ch), 0}; }
-inline constexpr KeyEvent ExtendedKey(int scan) { return {0, static_cast<uint8_t>(scan)}; }
+inline constexpr KeyEvent CharKey(int ch) {
+  return {static_cast<uint8_t>(ch), 0};
+}
+inline constexpr KeyEvent ExtendedKey(int scan) {
+  return {0, static_cast<uint8_t>(scan)};
+}
 
 // The 16 text colours; a foreground of kBlink or more blinks.
 inline constexpr int kBlack = 0;
@@ -85,6 +89,8 @@ inline constexpr uint8_t kDarkShade = 178;
 namespace pwk {
 
 // Menus take a letter in either case: a to z as A to Z, every other code unchanged.
-inline constexpr int UpcaseKey(int key) { return (key >= 'a' && key <= 'z') ? key - 32 : key; }
+inline constexpr int UpcaseKey(int key) {
+  return (key >= 'a' && key <= 'z') ? key - 32 : key;
+}
 
 }  // namespace pwk

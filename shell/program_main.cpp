@@ -13,7 +13,9 @@ namespace {
 Terminal* gTerminal = nullptr;
 }  // namespace
 
-Terminal* ActiveTerminal() { return gTerminal; }
+Terminal* ActiveTerminal() {
+  return gTerminal;
+}
 
 int RunOnTerminal(const char* program_name, const std::function<void()>& body) {
   Console console;

@@ -2,4 +2,6 @@
 #include "shell/program_main.hpp"
 #include "shell/startup.hpp"
 
-int main() { return pwk::RunOnTerminal("PWK.EXE", pwk::RunCatalogue); }
+int main() {
+  return pwk::RunOnTerminal("PWK.EXE", pwk::RunCatalogue);
+}
