@@ -113,4 +113,13 @@ void WriteHostFile(const std::string& path, std::string_view bytes) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+bool RunsToTheEnd(const std::function<void()>& screen) {
+  try {
+    screen();
+  } catch (const OutOfKeys&) {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace pwk::testing

@@ -2,6 +2,7 @@
 // Screens run headless: a console fed from a script of keys, files in a temporary drive.
 
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -109,6 +110,9 @@ class ScratchMount {
   std::string why_;
   bool mounted_ = false;
 };
+
+// Runs a screen until it returns (true) or waits for a key the script does not have (false).
+bool RunsToTheEnd(const std::function<void()>& screen);
 
 // Reads a whole host file; throws when it cannot be read.
 std::string ReadHostFile(const std::string& path);

@@ -19,21 +19,12 @@ namespace pwk {
 namespace {
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
-using testing::OutOfKeys;
+using testing::RunsToTheEnd;
 
 std::string CollectionBytes(const Entries& entries) {
   std::string bytes;
   for (const auto& [artist, title] : entries) bytes += artist + "\r\n" + title + "\r\n";
   return bytes;
-}
-
-bool RunsToTheEnd(const std::function<void()>& screen) {
-  try {
-    screen();
-  } catch (const OutOfKeys&) {
-    return false;
-  }
-  return true;
 }
 
 // Lines 1 to 9 of a search printout for the compact discs on Monday, March 2, 2026.

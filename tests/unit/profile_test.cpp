@@ -14,7 +14,7 @@
 namespace pwk {
 namespace {
 
-using testing::OutOfKeys;
+using testing::RunsToTheEnd;
 
 // What the first pass types, in its order: Name, Street, City/Town, Apt, State, ZipCode.
 constexpr std::string_view kTyped = "jane owner\r12 elm st\rspringfield\r4b\ril\r62701\r";
@@ -28,16 +28,6 @@ int StopCode(const std::function<void()>& run) {
     return stop.exit_code;
   }
   return 0;
-}
-
-// Runs the screen until it returns (true) or waits for a key the script lacks (false).
-bool RunsToTheEnd(const std::function<void()>& screen) {
-  try {
-    screen();
-  } catch (const OutOfKeys&) {
-    return false;
-  }
-  return true;
 }
 
 class ProfileTest : public ::testing::Test {
