@@ -43,11 +43,7 @@ void DrawCollectionMenu() {
   MoveTo(25, 18);
   HotkeyItem(18, 24, 'E', {"dit ", name, "s [Artist & Title]"});
   TextAt(16, 21, kWhite, kBlue, "(Make Selection by entering the Highlighted Letter)");
-  PaintBlock(1, 23, 80, 25, kBlack);
-  TextAt(1, 23, kRed, kBlack, "Esc");
-  TextAt(5, 23, kWhite, kBlack, "= Exit");
-  MoveTo(7, 25);
-  DateLine();
+  MenuFooter();
   MoveTo(1, 23);
 }
 

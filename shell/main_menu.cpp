@@ -46,11 +46,7 @@ void DrawMainMenu() {
   MoveTo(25, 19);
   HotkeyItem(19, 24, 'G', "raphical Representation of the PWK.");
   TextAt(16, 21, kWhite, kBlue, "(Make selection by entering the highlighted letter)");
-  PaintBlock(1, 23, 80, 25, kBlack);
-  TextAt(1, 23, kRed, kBlack, "Esc");
-  TextAt(5, 23, kWhite, kBlack, "= Exit");
-  MoveTo(7, 25);
-  DateLine();
+  MenuFooter();
   MoveTo(1, 23);
 }
 

@@ -89,4 +89,12 @@ void CharAt(int column, int row, int foreground, int background, int ch) {
   PutChar(ch);
 }
 
+void MenuFooter() {
+  PaintBlock(1, 23, 80, 25, kBlack);
+  TextAt(1, 23, kRed, kBlack, "Esc");
+  TextAt(5, 23, kWhite, kBlack, "= Exit");
+  MoveTo(7, 25);
+  DateLine();
+}
+
 }  // namespace pwk

@@ -35,6 +35,9 @@ void HotkeyItem(int row, int hot_column, char letter, std::initializer_list<std:
 void DateLine();
 // The printer form of the date line: the weekday right-aligned in 20.
 std::string DateLineForPrinter(const Date& date);
+// The menus' footer: rows 23-25 cleared black, "Esc" in red and "= Exit" on row 23, the
+// date line at (7,25) in white on black.
+void MenuFooter();
 // Reads keys until Enter; nothing is echoed.
 void AwaitEnter();
 

@@ -35,11 +35,7 @@ void DrawWishListMenu() {
   TextAt(7, 15, kYellow, kBlue,
          "The wish list is a collection of Artists/Titles of CDs, Albums, or");
   TextAt(5, 16, kYellow, kBlue, "tapes that you want to eventually purchase.");
-  PaintBlock(1, 23, 80, 25, kBlack);
-  TextAt(1, 23, kRed, kBlack, "Esc");
-  TextAt(5, 23, kWhite, kBlack, "= Exit");
-  MoveTo(7, 25);
-  DateLine();
+  MenuFooter();
 }
 
 // The display name stays as the main menu bound it; only the file is bound again.
