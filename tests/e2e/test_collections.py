@@ -112,24 +112,32 @@ def view_model(name, listed, prompt):
             .text(63, 24, "to Exit...", WHITE, BLUE))
 
 
-class WholeScreens(ScreenAssertions, unittest.TestCase):
-    """Every cell of each screen against its layout table, and the cursor where it waits."""
-
-    def whole_session(self):
-        pwk = Session(self.drive)
-        self.addCleanup(pwk.close)
-        return pwk
+class CollectionTest(unittest.TestCase):
+    """A fresh drive for each test; started() gives PWK.EXE on it, ended with the test."""
 
     def setUp(self):
         self.drive = Drive()
         self.addCleanup(self.drive.cleanup)
+
+    def started(self):
+        pwk = Session(self.drive)
+        self.addCleanup(pwk.close)
+        return pwk
+
+    def session(self):
+        """PWK.EXE at the Compact Disc collection menu."""
+        return open_collection(self.started())
+
+
+class WholeScreens(ScreenAssertions, CollectionTest):
+    """Every cell of each screen against its layout table, and the cursor where it waits."""
 
     def test_each_media_key_binds_its_name_and_its_file(self):
         media = (("D", "Compact Disc", "CDDATA.DAT"), ("c", "Cassette Tape", "CTDATA.DAT"),
                  ("8", "8-Track Tape", "ETDATA.DAT"), ("a", "Album", "ALDATA.DAT"))
         for _, _, name in media:
             self.drive.write(name, b"%s ARTIST\r\n%s TITLE\r\n" % (name[:2].encode(), name.encode()))
-        pwk = self.whole_session()
+        pwk = self.started()
         start_catalogue(pwk)
         for key, name, file in media:
             with self.subTest(key=key):
@@ -147,7 +155,7 @@ class WholeScreens(ScreenAssertions, unittest.TestCase):
 
     def test_the_data_entry_screens(self):
         self.drive.write("ALDATA.DAT", b"ABBA\r\nWATERLOO\r\n")
-        pwk = self.whole_session()
+        pwk = self.started()
         start_catalogue(pwk)
         pwk.press("A")
         pwk.wait_text(32, 2, "Album Collection ")
@@ -169,7 +177,7 @@ class WholeScreens(ScreenAssertions, unittest.TestCase):
 
     def test_the_view_pages(self):
         self.drive.write("CTDATA.DAT", entries(17, "SAME"))
-        pwk = self.whole_session()
+        pwk = self.started()
         start_catalogue(pwk)
         pwk.press("C")
         pwk.wait_text(32, 2, "Cassette Tape Collection ")
@@ -183,16 +191,7 @@ class WholeScreens(ScreenAssertions, unittest.TestCase):
         self.assertEqual(leave(pwk), 0)
 
 
-class DataEntry(unittest.TestCase):
-    def setUp(self):
-        self.drive = Drive()
-        self.addCleanup(self.drive.cleanup)
-
-    def session(self):
-        pwk = Session(self.drive)
-        self.addCleanup(pwk.close)
-        return open_collection(pwk)
-
+class DataEntry(CollectionTest):
     def test_typed_text_shows_as_typed_and_is_stored_upper_cased(self):
         pwk = self.session()
         enter(pwk, "beatles", "abbey road")
@@ -279,16 +278,10 @@ class DataEntry(unittest.TestCase):
         self.assertEqual(leave(pwk), 0)
 
 
-class View(unittest.TestCase):
-    def setUp(self):
-        self.drive = Drive()
-        self.addCleanup(self.drive.cleanup)
-
+class View(CollectionTest):
     def view(self, data):
         self.drive.write("CDDATA.DAT", data)
-        pwk = Session(self.drive)
-        self.addCleanup(pwk.close)
-        open_collection(pwk)
+        pwk = self.session()
         pwk.press("V")
         pwk.wait_text(33, 2, "View Collection")
         return pwk
@@ -354,16 +347,7 @@ class View(unittest.TestCase):
         self.assertEqual(leave(pwk), 0)
 
 
-class Faults(unittest.TestCase):
-    def setUp(self):
-        self.drive = Drive()
-        self.addCleanup(self.drive.cleanup)
-
-    def session(self):
-        pwk = Session(self.drive)
-        self.addCleanup(pwk.close)
-        return open_collection(pwk)
-
+class Faults(CollectionTest):
     def assert_stopped(self, pwk, number):
         self.assertEqual(pwk.wait_exit(), number)
         self.assertIn("Runtime error %03d at " % number, pwk.output())
