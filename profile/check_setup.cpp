@@ -14,7 +14,7 @@ void CheckSetup() {
     host::TextReader config(host::HostPath(kConfigFile));
     for (std::string& line : lines) line = config.ReadLine(kConfigLineLength);
   }
-  if (lines[kConfigLines - 1] != SetupMarker) InitializationMenu();
+  if (lines[kConfigLines - 1] != SetupMarker) InitializationMenu(ProfileVisit::kFirstRun);
 }
 
 }  // namespace pwk

@@ -110,47 +110,63 @@ void ModifyMode(OwnerProfile& profile) {
   FullScreen();
 }
 
-// Leaves only after a save: there is no other way out.
-void ChoiceLoop(OwnerProfile& profile) {
+void EscFooter() {
+  TextAt(6, 24, kRed, kBlack, "Esc");
+  TextAt(10, 24, kWhite, kBlack, "= Exit");
+}
+
+// Returns true after a save. At the first run that is the only way out; opened from the
+// main menu, Esc or 0 also leaves (false), so that a look does not wipe the profile.
+bool ChoiceLoop(OwnerProfile& profile, ProfileVisit visit) {
+  const bool may_leave = visit == ProfileVisit::kFromMainMenu;
   for (;;) {
     TextAt(34, 18, kBlue, kCyan, "ave");
     TextAt(41, 18, kBlue, kCyan, "odify   >>>");
     CharAt(33, 18, kRed, kCyan, 'S');
     CharAt(40, 18, kRed, kCyan, 'M');
-    TextAt(29, 23, kBlinkWhite, kBlue, "You must Save To Exit");
+    if (may_leave)
+      EscFooter();
+    else
+      TextAt(29, 23, kBlinkWhite, kBlue, "You must Save To Exit");
     MoveTo(52, 18);
     int key = UpcaseKey(GetKey());
     if (key == 'S') {
       SaveOwnerProfile(profile);
-      return;
+      return true;
     }
     if (key == 'M') ModifyMode(profile);
+    if (may_leave && (key == kEsc || key == '0')) return false;
   }
 }
 
-void ExitPhase() {
-  DrawLabels();
-  PaintBlock(29, 18, 56, 19, kCyan);
-  TextAt(6, 24, kRed, kBlack, "Esc");
-  TextAt(10, 24, kWhite, kBlack, "= Exit");
-  PaintBlock(25, 23, 60, 23, kBlue);
-  MoveTo(6, 24);
-  for (int key = GetKey(); key != kEsc && key != '0'; key = GetKey()) {
-  }
+void ClearScreen() {
   SetForeground(kWhite);
   SetBackground(kBlue);
   ClearViewport();
 }
 
+void ExitPhase() {
+  DrawLabels();
+  PaintBlock(29, 18, 56, 19, kCyan);
+  EscFooter();
+  PaintBlock(25, 23, 60, 23, kBlue);
+  MoveTo(6, 24);
+  for (int key = GetKey(); key != kEsc && key != '0'; key = GetKey()) {
+  }
+  ClearScreen();
+}
+
 }  // namespace
 
-void InitializationMenu() {
+void InitializationMenu(ProfileVisit visit) {
   // The fields always start empty: what CONFIG.DAT holds is neither read nor shown.
   OwnerProfile profile;
   DrawScreen();
   FirstPass(profile);
-  ChoiceLoop(profile);
-  ExitPhase();
+  if (ChoiceLoop(profile, visit))
+    ExitPhase();
+  else
+    ClearScreen();
 }
 
 }  // namespace pwk

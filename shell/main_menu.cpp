@@ -70,7 +70,7 @@ void MainMenu() {
         WishListMenu();
         break;
       case 'I':
-        InitializationMenu();
+        InitializationMenu(ProfileVisit::kFromMainMenu);
         break;
       case 'G':
         CollectionGraph();

@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -18,7 +19,6 @@ namespace pwk {
 namespace {
 
 constexpr int kKeyPollMs = 50;  // how soon a signal is noticed while waiting for a key
-constexpr int kEscDelayMs = 25;
 // How often console writes look for a Ctrl-C typed meanwhile: rarely enough to cost nothing.
 constexpr std::chrono::milliseconds kBreakPoll{20};
 constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -57,9 +57,23 @@ void UseUtf8Locale() {
     if (std::setlocale(LC_CTYPE, name) != nullptr) return;
 }
 
+// The key sequences of this terminal's entry first, then the forms terminals send whatever
+// their entry says; the decoder does the matching, not curses, so that a lone Esc is not
+// held back for ESCDELAY.
+std::vector<KeySequence> TerminalKeySequences() {
+  std::vector<KeySequence> sequences;
+  for (const TerminfoKey& key : TerminfoKeys()) {
+    const char* sequence = tigetstr(key.capability);
+    if (sequence != nullptr && sequence != reinterpret_cast<const char*>(-1))
+      sequences.push_back({sequence, key.curses_code});
+  }
+  for (const KeySequence& extra : ExtraKeySequences()) sequences.push_back(extra);
+  return sequences;
+}
+
 }  // namespace
 
-Terminal::Terminal(const Console& console) : console_(console) {}
+Terminal::Terminal(const Console& console) : console_(console), decoder_(TerminalKeySequences()) {}
 
 std::unique_ptr<Terminal> Terminal::Open(const Console& console, std::string* why) {
   const char* term = std::getenv("TERM");
@@ -72,23 +86,17 @@ std::unique_ptr<Terminal> Terminal::Open(const Console& console, std::string* wh
     return nullptr;
   }
   UseUtf8Locale();
-  set_escdelay(kEscDelayMs);
   if (newterm(nullptr, stdout, stdin) == nullptr) {
     *why = std::string("cannot drive a terminal of type \"") + term + "\".";
     return nullptr;
   }
-  set_escdelay(kEscDelayMs);  // again: newterm takes a longer one from the environment
   std::unique_ptr<Terminal> terminal(new Terminal(console));
   terminal->active_ = true;
   gActive = terminal.get();
   raw();  // Ctrl-S, Ctrl-Z and Ctrl-C arrive as keys
   noecho();
   nonl();
-  keypad(stdscr, TRUE);
-  // Many terminals send the cursor keys in the form their entry does not list; unknown,
-  // such a key would arrive as Esc and leave the screen.
-  for (const KeySequence& extra : ExtraKeySequences())
-    if (key_defined(extra.sequence) == 0) define_key(extra.sequence, extra.curses_code);
+  keypad(stdscr, FALSE);  // escape sequences reach the key decoder as characters
   meta(stdscr, TRUE);
   wtimeout(stdscr, kKeyPollMs);
   curs_set(1);
@@ -179,39 +187,38 @@ void Terminal::Present() {
   wrefresh(stdscr);
 }
 
-std::optional<KeyEvent> Terminal::ReadOne(bool* got) {
+bool Terminal::ReadInput(int timeout_ms) {
+  wtimeout(stdscr, timeout_ms);
   wint_t ch = 0;
   int kind = wget_wch(stdscr, &ch);
-  *got = kind != ERR;
-  if (kind == ERR) return std::nullopt;
-  if (kind == KEY_CODE_YES) {
+  const auto now = std::chrono::steady_clock::now();
+  if (kind == ERR) {
+    decoder_.Expire(now);
+  } else if (kind == KEY_CODE_YES) {
     if (ch == KEY_RESIZE) {
       painted_version_ = ~uint64_t{0};
       clearok(curscr, TRUE);
       Present();
-      return std::nullopt;
     }
-    return KeyFromCursesCode(static_cast<int>(ch));
-  }
-  if (ch == 3) {  // Ctrl-C is Ctrl-Break
+  } else if (ch == 3) {  // Ctrl-C is Ctrl-Break
     gBreakRequested = true;
-    return std::nullopt;
+  } else {
+    decoder_.Feed(static_cast<char32_t>(ch), now);
   }
-  if (ch == kEsc) {
-    // A character already waiting behind Esc makes it Alt+that key.
-    wtimeout(stdscr, 0);
-    wint_t next = 0;
-    int next_kind = wget_wch(stdscr, &next);
-    wtimeout(stdscr, draining_ ? 0 : kKeyPollMs);
-    if (next_kind == OK) {
-      if (auto alt = AltKey(next)) return alt;
-      if (auto key = KeyFromCharacter(next)) queued_.push_back(*key);
-    } else if (next_kind == KEY_CODE_YES) {
-      if (auto key = KeyFromCursesCode(static_cast<int>(next))) queued_.push_back(*key);
-    }
-    return CharKey(kEsc);
-  }
-  return KeyFromCharacter(static_cast<char32_t>(ch));
+  // Keys typed while the window is too small to show the screen are not acted on.
+  std::deque<KeyEvent>& keys = decoder_.Keys();
+  if (!TooSmall()) queued_.insert(queued_.end(), keys.begin(), keys.end());
+  keys.clear();
+  return kind != ERR;
+}
+
+// How long a wait for input may last: a pending Esc is decided on time.
+int Terminal::InputWaitMs() const {
+  std::optional<KeyDecoder::Time> deadline = decoder_.Deadline();
+  if (!deadline) return kKeyPollMs;
+  auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::clamp<int64_t>(left.count(), 0, kKeyPollMs));
 }
 
 KeyEvent Terminal::WaitKey() {
@@ -224,25 +231,16 @@ KeyEvent Terminal::WaitKey() {
       queued_.pop_front();
       return key;
     }
-    bool got = false;
-    std::optional<KeyEvent> key = ReadOne(&got);
-    if (key && !TooSmall()) {
-      queued_.push_back(*key);
-      TakeTypedKeys();  // a Ctrl-C typed behind this key stops the program before it is used
-    }
+    ReadInput(InputWaitMs());
+    // A Ctrl-C typed behind a key stops the program before the key is used.
+    if (!queued_.empty()) TakeTypedKeys();
   }
 }
 
 void Terminal::TakeTypedKeys() {
   if (!active_) return;
-  draining_ = true;
-  wtimeout(stdscr, 0);
-  for (bool got = true; got;) {
-    std::optional<KeyEvent> key = ReadOne(&got);
-    if (key && !TooSmall()) queued_.push_back(*key);
+  while (ReadInput(0)) {
   }
-  wtimeout(stdscr, kKeyPollMs);
-  draining_ = false;
   last_poll_ = std::chrono::steady_clock::now();
 }
 
@@ -254,6 +252,7 @@ void Terminal::PollBreak() {
 
 void Terminal::FlushTypeAhead() {
   queued_.clear();
+  decoder_.Clear();
   if (active_) flushinp();
 }
 

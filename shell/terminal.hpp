@@ -9,6 +9,7 @@
 #include <string>
 
 #include "shell/console.hpp"
+#include "shell/terminal_keys.hpp"
 
 namespace pwk {
 
@@ -33,8 +34,10 @@ class Terminal final : public KeySource, public ConsoleEvents {
   explicit Terminal(const Console& console);
   bool TooSmall() const;
   void PaintCells();
-  // One key or event; *got tells whether the terminal had anything at all.
-  std::optional<KeyEvent> ReadOne(bool* got);
+  // Reads one character or event, waiting at most timeout_ms, and queues the keys it
+  // completes; false when the terminal had nothing.
+  bool ReadInput(int timeout_ms);
+  int InputWaitMs() const;
   // Queues every key already typed, without waiting.
   void TakeTypedKeys();
 
@@ -42,8 +45,8 @@ class Terminal final : public KeySource, public ConsoleEvents {
   uint64_t painted_version_ = ~uint64_t{0};
   bool active_ = false;
   bool sixteen_colours_ = false;
+  KeyDecoder decoder_;
   std::deque<KeyEvent> queued_;
-  bool draining_ = false;
   std::chrono::steady_clock::time_point last_poll_{};
 };
 

@@ -18,12 +18,17 @@ def pass_start_screens(pwk):
     pwk.press("Enter")
 
 
-def fill_first_pass(pwk, values):
+def fill_first_pass(pwk, values, first_run=True):
+    """The six fields; the choice bar then says how the screen may be left."""
     pwk.wait_text(30, 2, TITLE)
     for value in values:
         pwk.type(value)
         pwk.press("Enter")
-    pwk.wait_text(29, 23, "You must Save To Exit")
+    if first_run:
+        pwk.wait_text(29, 23, "You must Save To Exit")
+    else:
+        pwk.wait_text(6, 24, "Esc = Exit")
+    pwk.wait_text(33, 18, "Save   Modify   >>>")
 
 
 class FirstRun(unittest.TestCase):
@@ -40,7 +45,11 @@ class FirstRun(unittest.TestCase):
                 fill_first_pass(pwk, TYPED)
                 pwk.expect(25, 9, "JANE OWNER", bg=CYAN)
                 pwk.expect(30, 13, "SPRINGFIELD", bg=CYAN)
-                pwk.press("Esc")  # ignored until saved
+                # Neither Esc nor 0 leaves before a save; the screen stays as it is.
+                before = pwk.settle().display()
+                pwk.press("Esc", "0")
+                self.assertEqual(pwk.settle().display(), before)
+                self.assertEqual(drive.read("CONFIG.DAT"), b"")
                 pwk.press("s")
                 pwk.wait_text(10, 24, "= Exit")
                 self.assertEqual(drive.read("CONFIG.DAT"), SAVED)
@@ -65,7 +74,7 @@ class FromTheMainMenu(unittest.TestCase):
             pwk.wait_text(30, 2, TITLE)
             pwk.settle()
             self.assertEqual(pwk.text(25, 9, 26), " " * 26)
-            fill_first_pass(pwk, ["new owner", "", "", "", "", ""])
+            fill_first_pass(pwk, ["new owner", "", "", "", "", ""], first_run=False)
             pwk.press("m", "t")
             pwk.type("ny")
             pwk.press("Enter")
@@ -81,13 +90,29 @@ class FromTheMainMenu(unittest.TestCase):
             pwk.press("Esc")
             self.assertEqual(pwk.wait_exit(), 0)
 
+    def test_esc_or_0_at_the_choice_bar_leaves_without_saving(self):
+        # A file written elsewhere, without the last line end: not one byte may change.
+        kept = SET_UP_CONFIG[:-2]
+        for key in ("Esc", "0"):
+            with self.subTest(key=key), Drive(config=kept) as drive, Session(drive) as pwk:
+                start_catalogue(pwk)
+                pwk.press("i")
+                fill_first_pass(pwk, [""] * 6, first_run=False)
+                self.assertNotIn("You must Save To Exit", pwk.display())
+                pwk.press(key)
+                pwk.wait_text(34, 6, MAIN_MENU)
+                self.assertEqual(drive.read("CONFIG.DAT"), kept)
+                pwk.press("Esc")
+                self.assertEqual(pwk.wait_exit(), 0)
+                self.assertEqual(drive.read("CONFIG.DAT"), kept)
+
     def test_read_only_config_at_save_stops_with_005_and_keeps_the_old_file(self):
         with Drive(config=SET_UP_CONFIG) as drive:
             Mount(self, drive.pwk).read_only()
             with Session(drive) as pwk:
                 start_catalogue(pwk)
                 pwk.press("i")
-                fill_first_pass(pwk, TYPED)
+                fill_first_pass(pwk, TYPED, first_run=False)
                 pwk.press("s")
                 self.assertEqual(pwk.wait_exit(), 5)
                 self.assertRegex(pwk.output(), r"Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\.")

@@ -21,6 +21,13 @@ constexpr std::string_view kTyped = "jane owner\r12 elm st\rspringfield\r4b\ril\
 constexpr std::string_view kSaved =
     "JANE OWNER\r\n12 ELM ST\r\n4B\r\nSPRINGFIELD\r\nIL\r\n62701\r\n\xEB\r\n";
 
+void FirstRunMenu() {
+  InitializationMenu(ProfileVisit::kFirstRun);
+}
+void MainMenuVisit() {
+  InitializationMenu(ProfileVisit::kFromMainMenu);
+}
+
 int StopCode(const std::function<void()>& run) {
   try {
     run();
@@ -42,7 +49,7 @@ class ProfileTest : public ::testing::Test {
 
 TEST_F(ProfileTest, FirstPassUpcasesAndSaveWritesTheSevenLinesInFileOrder) {
   screen.Type(kTyped).Type("S").Press(kEsc);
-  ASSERT_TRUE(RunsToTheEnd(InitializationMenu));
+  ASSERT_TRUE(RunsToTheEnd(FirstRunMenu));
   EXPECT_EQ(Config(), kSaved);
   // It returns with the whole screen cleared in white on blue.
   for (int row = 1; row <= 25; ++row)
@@ -53,7 +60,7 @@ TEST_F(ProfileTest, FirstPassUpcasesAndSaveWritesTheSevenLinesInFileOrder) {
 
 TEST_F(ProfileTest, ScreenAfterTheFirstPassShowsTheUpcasedValues) {
   screen.Type(kTyped);
-  ASSERT_FALSE(RunsToTheEnd(InitializationMenu));
+  ASSERT_FALSE(RunsToTheEnd(FirstRunMenu));
   EXPECT_EQ(screen.Text(30, 2, 19), "Initialization Menu");
   EXPECT_EQ(screen.At(30, 2).attr, (Attribute{kBlue, kLightGrey, false}));
   EXPECT_EQ(screen.At(1, 3).attr.bg, kLightGrey);
@@ -99,7 +106,7 @@ TEST_F(ProfileTest, ScreenAfterTheFirstPassShowsTheUpcasedValues) {
 TEST_F(ProfileTest, BlanksKeepTheForegroundSetBefore) {
   screen.console.SetForeground(kYellow);
   screen.console.SetBackground(kBlue);
-  ASSERT_FALSE(RunsToTheEnd(InitializationMenu));  // waits in the Name field
+  ASSERT_FALSE(RunsToTheEnd(FirstRunMenu));  // waits in the Name field
   struct Case {
     int column, row;
     Attribute attr;
@@ -139,7 +146,7 @@ TEST_F(ProfileTest, ModifyStoresTheValueAsTyped) {
     SCOPED_TRACE(std::string(1, static_cast<char>(c.key)) + " " + c.typed);
     drive.Write("CONFIG.DAT", "");
     screen.Type(kTyped).Type("M").Press(c.key).Type(c.typed).Type("\rs").Press(kEsc);
-    ASSERT_TRUE(RunsToTheEnd(InitializationMenu));
+    ASSERT_TRUE(RunsToTheEnd(FirstRunMenu));
     std::string expected(kSaved);
     size_t start = 0;
     for (int i = 0; i < c.line; ++i) start = expected.find("\r\n", start) + 2;
@@ -150,7 +157,7 @@ TEST_F(ProfileTest, ModifyStoresTheValueAsTyped) {
 
 TEST_F(ProfileTest, ModifyShowsHotLettersAndTheNewValueInPlace) {
   screen.Type(kTyped).Type("M");
-  ASSERT_FALSE(RunsToTheEnd(InitializationMenu));
+  ASSERT_FALSE(RunsToTheEnd(FirstRunMenu));
   for (auto [column, row, letter] : {std::tuple{19, 9, 'N'},
                                      {19, 11, 'S'},
                                      {19, 13, 'C'},
@@ -168,7 +175,7 @@ TEST_F(ProfileTest, ModifyShowsHotLettersAndTheNewValueInPlace) {
 TEST_F(ProfileTest, ModifyIgnoresOtherKeysUntilAFieldIsChosen) {
   screen.Type(kTyped).Type("M").Press(kEsc).Type("xq0").PressExtended(kScanUp);
   screen.Type("c").Type("boston\r");
-  ASSERT_FALSE(RunsToTheEnd(InitializationMenu));
+  ASSERT_FALSE(RunsToTheEnd(FirstRunMenu));
   EXPECT_EQ(screen.Text(30, 13, 17), "boston           ");
   EXPECT_EQ(screen.Text(19, 19, 46), std::string(46, ' '));         // the prompt is gone
   EXPECT_EQ(screen.At(19, 13), (Cell{'C', {kRed, kCyan, false}}));  // still red
@@ -177,14 +184,14 @@ TEST_F(ProfileTest, ModifyIgnoresOtherKeysUntilAFieldIsChosen) {
 
 TEST_F(ProfileTest, OnlySaveLeavesTheChoiceLoop) {
   screen.Type(kTyped).Press(kEsc).Type("0x").Press(kEsc).PressExtended(kScanF1);
-  ASSERT_FALSE(RunsToTheEnd(InitializationMenu));
+  ASSERT_FALSE(RunsToTheEnd(FirstRunMenu));
   EXPECT_EQ(Config(), "");
   EXPECT_EQ(screen.Text(29, 23, 21), "You must Save To Exit");
 }
 
 TEST_F(ProfileTest, ExitPhaseRestoresTheLabelsAndOffersEsc) {
   screen.Type(kTyped).Type("M").Type("N").Type("x\r").Type("S");
-  ASSERT_FALSE(RunsToTheEnd(InitializationMenu));
+  ASSERT_FALSE(RunsToTheEnd(FirstRunMenu));
   EXPECT_EQ(Config().substr(0, 3), "x\r\n");
   EXPECT_EQ(screen.At(19, 9), (Cell{'N', {kBlue, kCyan, false}}));
   EXPECT_EQ(screen.At(20, 15), (Cell{'t', {kBlue, kCyan, false}}));
@@ -204,20 +211,72 @@ TEST_F(ProfileTest, ReturnsOnEscOrZeroOnlyAfterSaving) {
   for (int exit_key : {kEsc, static_cast<int>('0')}) {
     SCOPED_TRACE(exit_key);
     screen.Type(kTyped).Press(exit_key).Type("S").Type("MSx").Press(exit_key);
-    ASSERT_TRUE(RunsToTheEnd(InitializationMenu));
+    ASSERT_TRUE(RunsToTheEnd(FirstRunMenu));
     EXPECT_TRUE(screen.keys.keys.empty());
     EXPECT_EQ(Config(), kSaved);
   }
 }
 
+TEST_F(ProfileTest, FromTheMainMenuEscOrZeroAtTheChoiceBarLeavesTheProfileAsItWas) {
+  // Not even a line end is added to a file written elsewhere.
+  constexpr std::string_view kKept = "OLD NAME\r\nSTREET\r\n\r\nTOWN\r\nST\r\n99999\r\n\xEB";
+  struct Case {
+    const char* what;
+    std::string_view keys;
+  } cases[] = {
+      {"Esc", "\x1b"},
+      {"0", "0"},
+      {"ignored keys, then Esc", "xq\x1b"},
+      {"after a change in modify mode", "Mnnew name\r0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    drive.Write("CONFIG.DAT", kKept);
+    screen.Type("\r\r\r\r\r\r").Type(c.keys);
+    ASSERT_TRUE(RunsToTheEnd(MainMenuVisit));
+    EXPECT_TRUE(screen.keys.keys.empty());
+    EXPECT_EQ(Config(), kKept);
+    for (int row = 1; row <= 25; ++row)
+      for (int column = 1; column <= 80; ++column)
+        ASSERT_EQ(screen.At(column, row), (Cell{' ', {kWhite, kBlue, false}}))
+            << column << "," << row;
+  }
+}
+
+TEST_F(ProfileTest, FromTheMainMenuTheChoiceBarOffersEscInsteadOfSaveToExit) {
+  screen.Type(kTyped);
+  ASSERT_FALSE(RunsToTheEnd(MainMenuVisit));
+  EXPECT_EQ(screen.Text(33, 18, 19), "Save   Modify   >>>");
+  EXPECT_EQ(screen.Text(25, 23, 36), std::string(36, ' '));
+  EXPECT_EQ(screen.At(29, 23).attr, (Attribute{kBlue, kBlue, false}));
+  EXPECT_EQ(screen.Text(6, 24, 3), "Esc");
+  EXPECT_EQ(screen.At(6, 24).attr, (Attribute{kRed, kBlack, false}));
+  EXPECT_EQ(screen.Text(10, 24, 6), "= Exit");
+  EXPECT_EQ(screen.At(10, 24).attr, (Attribute{kWhite, kBlack, false}));
+  EXPECT_EQ(screen.console.CursorColumn(), 52);
+  EXPECT_EQ(screen.console.CursorRow(), 18);
+}
+
+TEST_F(ProfileTest, FromTheMainMenuASaveEndsAsAtTheFirstRun) {
+  drive.Write("CONFIG.DAT", kSaved);
+  screen.Type("n\r\r\r\r\r\rSx");
+  ASSERT_FALSE(RunsToTheEnd(MainMenuVisit));  // the exit phase waits for Esc or 0
+  EXPECT_EQ(Config(), "N\r\n\r\n\r\n\r\n\r\n\r\n\xEB\r\n");
+  EXPECT_EQ(screen.Text(10, 24, 6), "= Exit");
+  EXPECT_EQ(screen.console.CursorColumn(), 6);
+  screen.Type("\r\r\r\r\r\rS0");
+  ASSERT_TRUE(RunsToTheEnd(MainMenuVisit));
+  EXPECT_EQ(Config(), "\r\n\r\n\r\n\r\n\r\n\r\n\xEB\r\n");
+}
+
 TEST_F(ProfileTest, OpenedAgainTheFieldsStartEmpty) {
   drive.Write("CONFIG.DAT", kSaved);
-  ASSERT_FALSE(RunsToTheEnd(InitializationMenu));  // waits in the Name field
+  ASSERT_FALSE(RunsToTheEnd(FirstRunMenu));  // waits in the Name field
   for (auto [column, row, length] :
        {std::tuple{25, 9, 26}, {27, 11, 31}, {30, 13, 16}, {55, 13, 6}, {26, 15, 3}, {46, 15, 7}})
     EXPECT_EQ(screen.Text(column, row, length), std::string(length, ' ')) << column << "," << row;
   screen.Type("\r\r\r\r\r\rS").Press(kEsc);
-  ASSERT_TRUE(RunsToTheEnd(InitializationMenu));
+  ASSERT_TRUE(RunsToTheEnd(FirstRunMenu));
   EXPECT_EQ(Config(), "\r\n\r\n\r\n\r\n\r\n\r\n\xEB\r\n");
 }
 
@@ -257,7 +316,7 @@ TEST_F(ProfileTest, MissingConfigStopsWithError2AtStartAndAtSave) {
   std::filesystem::remove(drive.Data("CONFIG.DAT"));
   EXPECT_EQ(StopCode(CheckSetup), kErrFileNotFound);
   screen.Type(kTyped).Type("S");
-  EXPECT_EQ(StopCode(InitializationMenu), kErrFileNotFound);
+  EXPECT_EQ(StopCode(FirstRunMenu), kErrFileNotFound);
   EXPECT_FALSE(drive.Exists("CONFIG.DAT"));
   std::filesystem::remove_all(drive.Data(""));
   EXPECT_EQ(StopCode(CheckSetup), kErrPathNotFound);
@@ -270,7 +329,7 @@ TEST_F(ProfileTest, FailedSaveLeavesTheOldProfileWhole) {
     drive.Write("CONFIG.DAT", kOld);
     screen.Type(kTyped).Type("S");
     host::InjectWriteFault(fault);
-    int code = StopCode(InitializationMenu);
+    int code = StopCode(FirstRunMenu);
     host::InjectWriteFault({});
     EXPECT_EQ(code, fault.error == ENOSPC ? kErrDiskWrite : kErrDeviceWrite);
     EXPECT_EQ(Config(), kOld);

@@ -4,9 +4,12 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "shell/cp437.hpp"
 
@@ -18,11 +21,11 @@ std::optional<std::pair<int, int>> Pair(std::optional<KeyEvent> key) {
   if (!key) return std::nullopt;
   return std::pair<int, int>{key->ch, key->scan};
 }
-std::optional<std::pair<int, int>> Ext(int scan) {
-  return std::pair<int, int>{0, scan};
+std::pair<int, int> Ext(int scan) {
+  return {0, scan};
 }
-std::optional<std::pair<int, int>> Chr(int ch) {
-  return std::pair<int, int>{ch, 0};
+std::pair<int, int> Chr(int ch) {
+  return {ch, 0};
 }
 
 TEST(TerminalKeys, CursesKeyCodes) {
@@ -41,38 +44,68 @@ TEST(TerminalKeys, CursesKeyCodes) {
   for (const Case& c : cases) EXPECT_EQ(Pair(KeyFromCursesCode(c.code)), c.key) << c.code;
 }
 
+std::vector<std::pair<int, int>> Pairs(const std::vector<KeyEvent>& keys) {
+  std::vector<std::pair<int, int>> pairs;
+  for (KeyEvent key : keys) pairs.emplace_back(key.ch, key.scan);
+  return pairs;
+}
+// Typed characters, one key each.
+std::vector<std::pair<int, int>> Chars(std::string_view bytes) {
+  std::vector<std::pair<int, int>> pairs;
+  for (char byte : bytes) pairs.emplace_back(static_cast<uint8_t>(byte), 0);
+  return pairs;
+}
+
 TEST(TerminalKeys, TypedCharacters) {
   struct Case {
     char32_t ch;
-    std::optional<std::pair<int, int>> key;
+    std::string_view keys;
   } cases[] = {
-      {U'\r', Chr(13)},
-      {U'\n', Chr(13)},
-      {127, Chr(8)},
-      {8, Chr(8)},
-      {9, Chr(9)},
-      {27, Chr(27)},
-      {1, Chr(1)},
-      {4, Chr(4)},
-      {6, Chr(6)},
-      {19, Chr(19)},
-      {26, Chr(26)},
-      {U'a', Chr('a')},
-      {U'Z', Chr('Z')},
-      {U' ', Chr(' ')},
-      {U'~', Chr('~')},
-      {U'\u00e9', Chr(130)},
-      {U'\u00c7', Chr(128)},
-      {U'\u2554', Chr(201)},
-      {U'\u00a0', Chr(255)},
-      {U'\u00eb', Chr(137)},
-      {U'\u03b4', Chr(235)},
-      {U'\u20ac', std::nullopt},
-      {U'\u4e2d', std::nullopt},
-      {0, std::nullopt},
+      {U'\r', "\r"},
+      {U'\n', "\r"},
+      {127, "\b"},
+      {8, "\b"},
+      {9, "\t"},
+      {27, "\x1b"},
+      {1, "\x01"},
+      {4, "\x04"},
+      {6, "\x06"},
+      {19, "\x13"},
+      {26, "\x1a"},
+      {U'a', "a"},
+      {U'Z', "Z"},
+      {U' ', " "},
+      {U'~', "~"},
+      {U'?', "?"},
+      {U'\u00e9', "\x82"},
+      {U'\u00c7', "\x80"},
+      {U'\u00f3', "\xa2"},
+      {U'\u2554', "\xc9"},
+      {U'\u00a0', "\xff"},
+      {U'\u00eb', "\x89"},
+      {U'\u03b4', "\xeb"},
+      // What code page 437 lacks is transliterated, into as many keys as it takes.
+      {U'\u00f8', "o"},
+      {U'\u00d8', "O"},
+      {U'\u0141', "L"},
+      {U'\u017a', "z"},
+      {U'\u201c', "\""},
+      {U'\u201d', "\""},
+      {U'\u2019', "'"},
+      {U'\u2014', "--"},
+      {U'\u2013', "-"},
+      {U'\u0153', "oe"},
+      {U'\u20ac', "EUR"},
+      {U'\u2026', "..."},
+      {U'\uff1f', "?"},
+      // Nothing to type: no transliteration, a lone combining accent, NUL.
+      {U'\u4e2d', ""},
+      {U'\U0001f600', ""},
+      {U'\u0301', ""},
+      {0, ""},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Pair(KeyFromCharacter(c.ch)), c.key) << static_cast<unsigned>(c.ch);
+    EXPECT_EQ(Pairs(KeysFromCharacter(c.ch)), Chars(c.keys)) << static_cast<unsigned>(c.ch);
 }
 
 TEST(TerminalKeys, AltLettersAndDigitsAreTheirScanCodes) {
@@ -108,6 +141,118 @@ TEST(TerminalKeys, ExtraSequencesDecodeToTheirDosKeys) {
     decoded[extra.sequence] = key->scan;
   }
   EXPECT_EQ(decoded, expected_scan);
+}
+
+// The decoder in simulated time: characters fed at given milliseconds, then the clock
+// moved on to a given millisecond (a lone Esc decides there).
+using Ms = std::chrono::milliseconds;
+const KeyDecoder::Time kStart{};
+
+struct Arrival {
+  int at_ms;
+  std::u32string text;
+};
+
+std::vector<std::pair<int, int>> Decode(KeyDecoder& decoder, const std::vector<Arrival>& input,
+                                        int until_ms) {
+  for (const Arrival& arrival : input)
+    for (char32_t ch : arrival.text) decoder.Feed(ch, kStart + Ms(arrival.at_ms));
+  decoder.Expire(kStart + Ms(until_ms));
+  std::vector<std::pair<int, int>> keys;
+  for (KeyEvent key : decoder.Keys()) keys.emplace_back(key.ch, key.scan);
+  decoder.Keys().clear();
+  return keys;
+}
+
+std::u32string Ascii(const char* text) {
+  return std::u32string(text, text + std::char_traits<char>::length(text));
+}
+
+TEST(KeyDecoder, EverySequenceIsOneKeyWhetherItComesAtOnceOrFiveMillisecondsApart) {
+  for (const KeySequence& extra : ExtraKeySequences()) {
+    const std::u32string text = Ascii(extra.sequence);
+    const auto expected = std::vector{*Pair(KeyFromCursesCode(extra.curses_code))};
+    KeyDecoder at_once(ExtraKeySequences());
+    EXPECT_EQ(Decode(at_once, {{0, text}}, 1000), expected)
+        << ::testing::PrintToString(std::string(extra.sequence));
+    KeyDecoder apart(ExtraKeySequences());
+    std::vector<Arrival> arrivals;
+    for (size_t i = 0; i < text.size(); ++i)
+      arrivals.push_back({static_cast<int>(5 * i), text.substr(i, 1)});
+    EXPECT_EQ(Decode(apart, arrivals, 1000), expected)
+        << ::testing::PrintToString(std::string(extra.sequence));
+  }
+}
+
+TEST(KeyDecoder, ALoneEscIsAKeyOnceItsShortWaitHasPassed) {
+  KeyDecoder decoder(ExtraKeySequences());
+  decoder.Feed(27, kStart);
+  ASSERT_EQ(decoder.Deadline(), kStart + KeyDecoder::kEscWait);
+  EXPECT_LT(KeyDecoder::kEscWait, Ms(10));
+  EXPECT_GT(KeyDecoder::kEscWait, Ms(5));
+  decoder.Expire(kStart + KeyDecoder::kEscWait - Ms(1));
+  EXPECT_TRUE(decoder.Keys().empty());
+  decoder.Expire(kStart + KeyDecoder::kEscWait);
+  EXPECT_EQ(Pairs({decoder.Keys().begin(), decoder.Keys().end()}), Chars("\x1b"));
+  EXPECT_EQ(decoder.Deadline(), std::nullopt);
+}
+
+TEST(KeyDecoder, WhatFollowsAnEsc) {
+  const int late = static_cast<int>(KeyDecoder::kEscWait.count());
+  // A started sequence waits this long after its last character.
+  const int stale = static_cast<int>(KeyDecoder::kSequenceWait.count());
+  struct Case {
+    const char* what;
+    std::vector<Arrival> input;
+    int until_ms;
+    std::vector<std::pair<int, int>> keys;
+  } cases[] = {
+      {"a letter at once is Alt+letter", {{0, U"\x1bx"}}, 1000, {Ext(45)}},
+      {"a letter 5 ms later is Alt+letter", {{0, U"\x1b"}, {5, U"x"}}, 1000, {Ext(45)}},
+      {"a letter after the wait is Esc, then the letter",
+       {{0, U"\x1b"}, {late, U"x"}},
+       1000,
+       {Chr(27), Chr('x')}},
+      {"a digit is Alt+digit",
+       {{0,
+         U"\x1b"
+         U"1"}},
+       1000,
+       {Ext(120)}},
+      {"Esc Esc is two keys", {{0, U"\x1b\x1b"}}, 1000, {Chr(27), Chr(27)}},
+      {"Esc, then a cursor key", {{0, U"\x1b\x1b[A"}}, 1000, {Chr(27), Ext(72)}},
+      {"Alt+O waits for a sequence that does not come", {{0, U"\x1bO"}}, stale, {Ext(24)}},
+      {"Alt+O, then a letter", {{0, U"\x1bOx"}}, 1000, {Ext(24), Chr('x')}},
+      {"Esc [ alone is Esc and [", {{0, U"\x1b["}}, stale, {Chr(27), Chr('[')}},
+      {"an unfinished sequence is its characters",
+       {{0, U"\x1b[1"}},
+       stale,
+       {Chr(27), Chr('['), Chr('1')}},
+      {"an unfinished sequence is still waiting", {{0, U"\x1b[1"}}, stale - 1, {}},
+      {"an unknown sequence is swallowed whole", {{0, U"\x1b[1;5Aq"}}, 1000, {Chr('q')}},
+      {"an unknown sequence split 5 ms apart too",
+       {{0, U"\x1b"}, {5, U"["}, {10, U"1"}, {15, U";2"}, {20, U"B"}},
+       1000,
+       {}},
+      {"a character code page 437 has", {{0, U"\x1b\u00e9"}}, 1000, {Chr(27), Chr(130)}},
+      {"a transliterated character", {{0, U"\x1b\u0153"}}, 1000, {Chr(27), Chr('o'), Chr('e')}},
+      {"keys around a sequence",
+       {{0, U"ab\x1b[Bc\x1bOPd"}},
+       1000,
+       {Chr('a'), Chr('b'), Ext(80), Chr('c'), Ext(59), Chr('d')}},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder(ExtraKeySequences());
+    EXPECT_EQ(Decode(decoder, c.input, c.until_ms), c.keys) << c.what;
+  }
+}
+
+TEST(KeyDecoder, TheFirstOfTwoEqualSequencesCountsAndSingleCharactersStayKeys) {
+  const KeySequence sequences[] = {
+      {"\x1bOA", KEY_DOWN}, {"\x1bOA", KEY_UP}, {"\x7f", KEY_DC}, {"\x1b[Z", KEY_BTAB}};
+  KeyDecoder decoder(sequences);
+  EXPECT_EQ(Decode(decoder, {{0, U"\x1bOA\x7f\x1b[Z"}}, 1000),
+            (std::vector{Ext(80), Chr(8), Ext(15)}));
 }
 
 TEST(Cp437, GlyphsOfTheBoxAndControlBytes) {
