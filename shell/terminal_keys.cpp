@@ -125,7 +125,6 @@ bool InControlSequence(const std::string& pending) {
 }  // namespace
 
 void KeyDecoder::Feed(char32_t ch, Time now) {
-  if (!pending_.empty() && now >= deadline_) Settle();  // its wait ended before ch came
   if (pending_.empty()) {
     FeedAfresh(ch, now);
     return;

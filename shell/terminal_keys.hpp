@@ -52,11 +52,14 @@ class KeyDecoder {
   // The sequences the terminal may send; of two equal ones the first counts.
   explicit KeyDecoder(std::span<const KeySequence> sequences);
 
-  // One character read from the terminal at the given time.
+  // One character read from the terminal at the given time. It continues what waits
+  // unless Expire has decided that first: characters that sat in the terminal while the
+  // program was busy still belong together.
   void Feed(char32_t ch, Time now);
   // When what has been fed is decided unless more comes first; none while nothing waits.
   std::optional<Time> Deadline() const;
-  // Decides what waits once its deadline has passed: a lone Esc becomes the Esc key.
+  // The terminal had nothing more up to now: what waits is decided once its deadline has
+  // passed (a lone Esc becomes the Esc key).
   void Expire(Time now);
   // Forgets what waits (typed-ahead keys are being thrown away).
   void Clear() { pending_.clear(); }

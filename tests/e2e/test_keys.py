@@ -13,8 +13,9 @@ MENU_TITLE = (32, 2, "Compact Disc Collection ")
 CHOICE_BAR = (3, 24, "Save  Esc = Abort ")
 NEXT_PROMPT = (3, 24, "Esc = Exit    any key for another entry... ")
 
-ARTIST = "R\u00f8yksopp \u0141\u00f3d\u017a"                       # Røyksopp Łódź
-TITLE = "\u201cquoted\u201d \u2014 \u0153\u4e2d\U0001f600"  # “quoted” — œ, a CJK character, an emoji
+ARTIST = "R\u00f8yksopp \u0141\u00f3d\u017a"  # Røyksopp Łódź
+# “quoted” — œ, then a CJK character and an emoji
+TITLE = "\u201cquoted\u201d \u2014 \u0153\u4e2d\U0001f600"
 # ø o, Ł L, ó is code page 437's 162, ź z; the quotes straight, the em dash --, œ the two
 # keys o e; the CJK character and the emoji have no transliteration and are dropped.
 SHOWN_ARTIST = "Royksopp L" + cp437(b"\xa2") + "dz"
@@ -70,7 +71,6 @@ class TypedCharacters(unittest.TestCase):
         self.typed_and_saved({"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"})
 
     def test_in_the_posix_locale(self):
-        # Alone, iconv would answer "?" for ø under POSIX.
         self.typed_and_saved({"LANG": "POSIX", "LC_ALL": "POSIX"})
 
     def test_in_en_us_utf8(self):

@@ -143,8 +143,8 @@ TEST(TerminalKeys, ExtraSequencesDecodeToTheirDosKeys) {
   EXPECT_EQ(decoded, expected_scan);
 }
 
-// The decoder in simulated time: characters fed at given milliseconds, then the clock
-// moved on to a given millisecond (a lone Esc decides there).
+// The decoder in simulated time: characters read at given milliseconds (an empty read is a
+// look at the terminal that found nothing), then a last empty look at until_ms.
 using Ms = std::chrono::milliseconds;
 const KeyDecoder::Time kStart{};
 
@@ -155,8 +155,10 @@ struct Arrival {
 
 std::vector<std::pair<int, int>> Decode(KeyDecoder& decoder, const std::vector<Arrival>& input,
                                         int until_ms) {
-  for (const Arrival& arrival : input)
+  for (const Arrival& arrival : input) {
+    if (arrival.text.empty()) decoder.Expire(kStart + Ms(arrival.at_ms));
     for (char32_t ch : arrival.text) decoder.Feed(ch, kStart + Ms(arrival.at_ms));
+  }
   decoder.Expire(kStart + Ms(until_ms));
   std::vector<std::pair<int, int>> keys;
   for (KeyEvent key : decoder.Keys()) keys.emplace_back(key.ch, key.scan);
@@ -210,9 +212,21 @@ TEST(KeyDecoder, WhatFollowsAnEsc) {
       {"a letter at once is Alt+letter", {{0, U"\x1bx"}}, 1000, {Ext(45)}},
       {"a letter 5 ms later is Alt+letter", {{0, U"\x1b"}, {5, U"x"}}, 1000, {Ext(45)}},
       {"a letter after the wait is Esc, then the letter",
-       {{0, U"\x1b"}, {late, U"x"}},
+       {{0, U"\x1b"}, {late, U""}, {late, U"x"}},
        1000,
        {Chr(27), Chr('x')}},
+      {"a look before the wait is over decides nothing",
+       {{0, U"\x1b"}, {late - 1, U""}, {late - 1, U"x"}},
+       1000,
+       {Ext(45)}},
+      {"a sequence that sat in the terminal while the program was busy",
+       {{0, U"\x1b"}, {40, U"[A"}},
+       1000,
+       {Ext(72)}},
+      {"a sequence whose rest comes late is its characters",
+       {{0, U"\x1b"}, {late, U""}, {late, U"[A"}},
+       1000,
+       {Chr(27), Chr('['), Chr('A')}},
       {"a digit is Alt+digit",
        {{0,
          U"\x1b"
