@@ -124,10 +124,9 @@ bool ChoiceLoop(OwnerProfile& profile, ProfileVisit visit) {
     TextAt(41, 18, kBlue, kCyan, "odify   >>>");
     CharAt(33, 18, kRed, kCyan, 'S');
     CharAt(40, 18, kRed, kCyan, 'M');
-    if (may_leave)
-      EscFooter();
-    else
-      TextAt(29, 23, kBlinkWhite, kBlue, "You must Save To Exit");
+    // Drawn as at the first run also when opened from the main menu: the screen stays as
+    // users know it, and a save still leaves it.
+    TextAt(29, 23, kBlinkWhite, kBlue, "You must Save To Exit");
     MoveTo(52, 18);
     int key = UpcaseKey(GetKey());
     if (key == 'S') {

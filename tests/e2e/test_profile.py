@@ -18,16 +18,13 @@ def pass_start_screens(pwk):
     pwk.press("Enter")
 
 
-def fill_first_pass(pwk, values, first_run=True):
-    """The six fields; the choice bar then says how the screen may be left."""
+def fill_first_pass(pwk, values):
+    """The six fields, then the choice bar, the same at the first run and from the menu."""
     pwk.wait_text(30, 2, TITLE)
     for value in values:
         pwk.type(value)
         pwk.press("Enter")
-    if first_run:
-        pwk.wait_text(29, 23, "You must Save To Exit")
-    else:
-        pwk.wait_text(6, 24, "Esc = Exit")
+    pwk.wait_text(29, 23, "You must Save To Exit")
     pwk.wait_text(33, 18, "Save   Modify   >>>")
 
 
@@ -74,7 +71,7 @@ class FromTheMainMenu(unittest.TestCase):
             pwk.wait_text(30, 2, TITLE)
             pwk.settle()
             self.assertEqual(pwk.text(25, 9, 26), " " * 26)
-            fill_first_pass(pwk, ["new owner", "", "", "", "", ""], first_run=False)
+            fill_first_pass(pwk, ["new owner", "", "", "", "", ""])
             pwk.press("m", "t")
             pwk.type("ny")
             pwk.press("Enter")
@@ -97,8 +94,7 @@ class FromTheMainMenu(unittest.TestCase):
             with self.subTest(key=key), Drive(config=kept) as drive, Session(drive) as pwk:
                 start_catalogue(pwk)
                 pwk.press("i")
-                fill_first_pass(pwk, [""] * 6, first_run=False)
-                self.assertNotIn("You must Save To Exit", pwk.display())
+                fill_first_pass(pwk, [""] * 6)
                 pwk.press(key)
                 pwk.wait_text(34, 6, MAIN_MENU)
                 self.assertEqual(drive.read("CONFIG.DAT"), kept)
@@ -112,7 +108,7 @@ class FromTheMainMenu(unittest.TestCase):
             with Session(drive) as pwk:
                 start_catalogue(pwk)
                 pwk.press("i")
-                fill_first_pass(pwk, TYPED, first_run=False)
+                fill_first_pass(pwk, TYPED)
                 pwk.press("s")
                 self.assertEqual(pwk.wait_exit(), 5)
                 self.assertRegex(pwk.output(), r"Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\.")

@@ -243,16 +243,13 @@ TEST_F(ProfileTest, FromTheMainMenuEscOrZeroAtTheChoiceBarLeavesTheProfileAsItWa
   }
 }
 
-TEST_F(ProfileTest, FromTheMainMenuTheChoiceBarOffersEscInsteadOfSaveToExit) {
+TEST_F(ProfileTest, FromTheMainMenuTheChoiceBarIsDrawnAsAtTheFirstRun) {
   screen.Type(kTyped);
   ASSERT_FALSE(RunsToTheEnd(MainMenuVisit));
   EXPECT_EQ(screen.Text(33, 18, 19), "Save   Modify   >>>");
-  EXPECT_EQ(screen.Text(25, 23, 36), std::string(36, ' '));
-  EXPECT_EQ(screen.At(29, 23).attr, (Attribute{kBlue, kBlue, false}));
-  EXPECT_EQ(screen.Text(6, 24, 3), "Esc");
-  EXPECT_EQ(screen.At(6, 24).attr, (Attribute{kRed, kBlack, false}));
-  EXPECT_EQ(screen.Text(10, 24, 6), "= Exit");
-  EXPECT_EQ(screen.At(10, 24).attr, (Attribute{kWhite, kBlack, false}));
+  EXPECT_EQ(screen.Text(29, 23, 21), "You must Save To Exit");
+  EXPECT_EQ(screen.At(29, 23).attr, (Attribute{kWhite, kBlue, true}));
+  EXPECT_EQ(screen.Text(6, 24, 10), std::string(10, ' '));
   EXPECT_EQ(screen.console.CursorColumn(), 52);
   EXPECT_EQ(screen.console.CursorRow(), 18);
 }
