@@ -7,8 +7,22 @@
 
 #include "command/interpreter.hpp"
 #include "shell/host_files.hpp"
+#include "shell/program_info.hpp"
 
 namespace {
+
+const pwk::ProgramInfo kInfo{
+    "COMMAND.COM",
+    "COMMAND.COM /C COPY source target | /C CLS | /C DIR/W\n"
+    "       COMMAND.COM --help | --version",
+    "The small command interpreter the Platterwick installer hands its command lines\n"
+    "to. COPY copies a file into a directory or onto a file, paths through the drive\n"
+    "map; CLS clears the terminal; DIR/W lists the working directory. Each answers\n"
+    "as a DOS interpreter does; any other command is a \"Bad command or file name\".",
+    {pwk::Setting::kDrives},
+    "  0    the command succeeded\n"
+    "  1    it failed (a bad command, a file not found, a file not copied)\n"
+    "  130  ended by Ctrl-C (SIGINT), after its clean-up\n"};
 
 void OnInterrupt(int) {
   pwk::command::gInterrupted = 1;
@@ -17,6 +31,8 @@ void OnInterrupt(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Its command line is read, so only an exact first argument asks for help.
+  if (auto answered = pwk::AnswerInfoRequest(argc, argv, kInfo)) return *answered;
   // An interrupt that the starting program let through ends the command after its
   // clean-up; one that it ignores stays ignored.
   struct sigaction current {};

@@ -1,9 +1,29 @@
 // INSTALL.EXE: sets up \PWK on drive C or D.
 #include "installer/installer.hpp"
 #include "installer/interpreter_start.hpp"
+#include "shell/program_info.hpp"
 #include "shell/program_main.hpp"
 
-int main() {
+namespace {
+
+const pwk::ProgramInfo kInfo{
+    "INSTALL.EXE",
+    "INSTALL.EXE [--help | --version]",
+    "The Platterwick installer: asks for drive C or D, makes \\PWK there with its six\n"
+    "empty data files and copies PWK.EXE and README.EXE into it from the working\n"
+    "directory, so start it in the folder that holds the programs. Other arguments\n"
+    "are ignored.",
+    {pwk::Setting::kDrives, pwk::Setting::kComspec},
+    "  0    installed, or left with Esc at the drive question\n"
+    "  1    no terminal it can drive (TERM unset or \"dumb\", or not a terminal)\n"
+    "  NNN  a run-time error, by its number: 5 when \\PWK exists already or cannot be\n"
+    "       made, 152 when the drive's folder cannot be made\n"
+    "  255  Ctrl-C\n"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (auto answered = pwk::AnswerInfoRequest(argc, argv, kInfo)) return *answered;
   // Before the terminal installs its handlers: the interpreter gets the system's.
   pwk::install::RecordSystemHandling();
   pwk::install::AnchorDriveRoots();

@@ -1,0 +1,141 @@
+#include "cli/launcher.hpp"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+#include <vector>
+
+#include "shell/host_paths.hpp"
+
+namespace pwk::launcher {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kPrograms[] = {"PWK.EXE", "INSTALL.EXE", "README.EXE", "COMMAND.COM"};
+
+bool HoldsThePrograms(const fs::path& folder) {
+  std::error_code ec;
+  for (const char* name : kPrograms) {
+    if (!fs::is_regular_file(folder / name, ec)) return false;
+  }
+  return true;
+}
+
+// The roots as absolute paths in the environment: the programs started later work in
+// other directories, where a relative root or a default would name another folder.
+void AnchorDriveRoots() {
+  for (char drive : {'C', 'D'}) {
+    std::error_code ec;
+    fs::path root = fs::absolute(host::DriveRoot(drive), ec);
+    if (ec) continue;
+    std::string variable = std::string("PWK_DRIVE_") + drive;
+    ::setenv(variable.c_str(), root.c_str(), 1);
+  }
+}
+
+fs::path InstalledFolder(char drive) {
+  return fs::path(host::DriveRoot(drive)) / "PWK";
+}
+
+bool IsInstalled(char drive) {
+  std::error_code ec;
+  return fs::is_directory(InstalledFolder(drive), ec);
+}
+
+// INSTALL.EXE in the programs' folder, which it copies from; waits for it as a shell
+// does, letting the terminal's Ctrl-C reach the installer alone. Returns its exit status.
+int RunInstaller(const fs::path& programs) {
+  struct sigaction ignore {
+  }, old_interrupt{}, old_quit{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &old_interrupt);
+  sigaction(SIGQUIT, &ignore, &old_quit);
+  fs::path installer = programs / "INSTALL.EXE";
+  pid_t child = fork();
+  if (child == 0) {
+    sigaction(SIGINT, &old_interrupt, nullptr);
+    sigaction(SIGQUIT, &old_quit, nullptr);
+    if (::chdir(programs.c_str()) == 0) {
+      ::execl(installer.c_str(), installer.c_str(), static_cast<char*>(nullptr));
+    }
+    std::fprintf(stderr, "platterwick: cannot start %s: %s\n", installer.c_str(),
+                 std::strerror(errno));
+    std::_Exit(1);
+  }
+  int status = 0;
+  int outcome = 1;
+  if (child < 0) {
+    std::fprintf(stderr, "platterwick: cannot start %s: %s\n", installer.c_str(),
+                 std::strerror(errno));
+  } else {
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    outcome = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  sigaction(SIGINT, &old_interrupt, nullptr);
+  sigaction(SIGQUIT, &old_quit, nullptr);
+  return outcome;
+}
+
+}  // namespace
+
+fs::path ProgramsFolder(const fs::path& program) {
+  fs::path folder = program.parent_path();
+  for (const fs::path& candidate : {folder, folder / ".." / "lib" / "platterwick"}) {
+    if (HoldsThePrograms(candidate)) return candidate.lexically_normal();
+  }
+  return {};
+}
+
+int Launch(char drive) {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  fs::path programs = ec ? fs::path() : ProgramsFolder(self);
+  if (programs.empty()) {
+    std::fprintf(stderr,
+                 "platterwick: PWK.EXE, INSTALL.EXE, README.EXE and COMMAND.COM are neither "
+                 "beside %s nor in ../lib/platterwick\n",
+                 self.c_str());
+    return 1;
+  }
+  AnchorDriveRoots();
+  std::vector<char> drives = drive ? std::vector<char>{drive} : std::vector<char>{'C', 'D'};
+  bool installed = false;
+  for (char d : drives) installed = installed || IsInstalled(d);
+  if (!installed) {
+    int outcome = RunInstaller(programs);
+    if (outcome != 0) return outcome;
+  }
+  for (char d : drives) {
+    if (!IsInstalled(d)) continue;
+    fs::path folder = InstalledFolder(d);
+    fs::path catalogue = programs / "PWK.EXE";
+    if (::chdir(folder.c_str()) != 0) {
+      std::fprintf(stderr, "platterwick: cannot change to %s: %s\n", folder.c_str(),
+                   std::strerror(errno));
+      return 1;
+    }
+    ::execl(catalogue.c_str(), catalogue.c_str(), static_cast<char*>(nullptr));
+    std::fprintf(stderr, "platterwick: cannot start %s: %s\n", catalogue.c_str(),
+                 std::strerror(errno));
+    return 1;
+  }
+  if (drive) {
+    std::fprintf(stderr, "Platterwick is not installed on drive %c: run it again and choose %c.\n",
+                 drive, drive);
+  } else {
+    std::fprintf(stderr, "Platterwick is not installed: run it again and choose drive C or D.\n");
+  }
+  return 1;
+}
+
+}  // namespace pwk::launcher

@@ -1,0 +1,20 @@
+#pragma once
+// platterwick without a subcommand: the installer where no drive has \PWK yet, then the
+// catalogue, started from the installed \PWK.
+
+#include <filesystem>
+#include <string>
+
+namespace pwk::launcher {
+
+// The folder that holds PWK.EXE, INSTALL.EXE, README.EXE and COMMAND.COM for a platterwick
+// program at `program`: beside it (the build's dist folder, an unpacked archive), else
+// ../lib/platterwick (an installed prefix). Empty when neither holds all four.
+std::filesystem::path ProgramsFolder(const std::filesystem::path& program);
+
+// Runs the installer where the drives to look at (`drive`, or C and D when it is 0) have
+// no \PWK, then replaces this process with PWK.EXE in the first \PWK found. Returns only
+// when that cannot be done: the exit status.
+int Launch(char drive);
+
+}  // namespace pwk::launcher
