@@ -1,0 +1,157 @@
+// The platterwick command line: subcommands from a table, the shared --drive, the launcher
+// path; and where the launcher finds the four programs.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.hpp"
+#include "cli/launcher.hpp"
+
+namespace pwk {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the probe subcommand and the launcher saw.
+struct Seen {
+  bool ran = false;
+  char drive = '?';
+  std::string name;
+  bool launched = false;
+  char launch_drive = '?';
+};
+Seen gSeen;
+
+cli::SubcommandRun SetUpProbe(CLI::App& command, const cli::CommonOptions& common) {
+  command.add_option("--name", gSeen.name, "a name");
+  return [&common] {
+    gSeen.ran = true;
+    gSeen.drive = common.drive;
+    return 7;
+  };
+}
+
+const std::vector<cli::Subcommand> kTable = {{"probe", "a subcommand for the tests", SetUpProbe}};
+
+int RunCommand(std::vector<const char*> args) {
+  gSeen = Seen();
+  args.insert(args.begin(), "platterwick");
+  return cli::RunCommandLine(static_cast<int>(args.size()), args.data(), kTable, [](char drive) {
+    gSeen.launched = true;
+    gSeen.launch_drive = drive;
+    return 42;
+  });
+}
+
+TEST(CommandLine, SubcommandsAndTheLauncherWithTheDriveBeforeOrAfter) {
+  struct Case {
+    std::vector<const char*> args;
+    int status;
+    bool ran, launched;
+    char drive;
+    std::string name;
+  };
+  const Case cases[] = {
+      {{"probe"}, 7, true, false, 0, ""},
+      {{"--drive", "D", "probe"}, 7, true, false, 'D', ""},
+      {{"probe", "--drive", "c"}, 7, true, false, 'C', ""},
+      {{"probe", "--name", "x", "--drive=d"}, 7, true, false, 'D', "x"},
+      {{}, 42, false, true, 0, ""},
+      {{"--drive", "d"}, 42, false, true, 'D', ""},
+      // Usage errors: one line, status 2, nothing run.
+      {{"--drive", "x"}, 2, false, false, '?', ""},
+      {{"--drive", "CD"}, 2, false, false, '?', ""},
+      {{"--drive"}, 2, false, false, '?', ""},
+      {{"nope"}, 2, false, false, '?', ""},
+      {{"probe", "--bogus"}, 2, false, false, '?', ""},
+      {{"probe", "extra"}, 2, false, false, '?', ""},
+      {{"probe", "probe"}, 2, false, false, '?', ""},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const char* arg : c.args) line += std::string(arg) + " ";
+    SCOPED_TRACE(line);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunCommand(c.args), c.status);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(gSeen.ran, c.ran);
+    EXPECT_EQ(gSeen.launched, c.launched);
+    EXPECT_EQ(c.ran ? gSeen.drive : c.launched ? gSeen.launch_drive : '?', c.drive);
+    EXPECT_EQ(gSeen.name, c.name);
+    if (c.status == 2) {
+      EXPECT_TRUE(err.starts_with("platterwick: ")) << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    } else {
+      EXPECT_EQ(err, "");
+    }
+  }
+}
+
+TEST(CommandLine, HelpListsTheSubcommandsAndEachHasItsOwn) {
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(RunCommand({"--help"}), 0);
+  std::string help = ::testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(help.starts_with("Usage: platterwick")) << help;
+  EXPECT_NE(help.find("probe"), std::string::npos) << help;
+  EXPECT_NE(help.find("--drive"), std::string::npos) << help;
+  EXPECT_NE(help.find("\nExit codes:\n"), std::string::npos) << help;
+
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(RunCommand({"probe", "--help"}), 0);
+  help = ::testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(gSeen.ran);
+  EXPECT_TRUE(help.starts_with("Usage: platterwick probe")) << help;
+  EXPECT_NE(help.find("a subcommand for the tests"), std::string::npos) << help;
+  EXPECT_NE(help.find("--name"), std::string::npos) << help;
+}
+
+class ProgramsFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base_ = fs::canonical(fs::temp_directory_path()) /
+            ("pwk-cli-" + std::to_string(getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(base_);
+  }
+  void TearDown() override { fs::remove_all(base_); }
+
+  void Put(const fs::path& folder, std::vector<const char*> names) {
+    fs::create_directories(base_ / folder);
+    for (const char* name : names) std::ofstream(base_ / folder / name) << "x";
+  }
+
+  fs::path base_;
+};
+
+TEST_F(ProgramsFolder, BesideItElseInLibOfThePrefix) {
+  const std::vector<const char*> all = {"PWK.EXE", "INSTALL.EXE", "README.EXE", "COMMAND.COM"};
+  struct Case {
+    const char* name;
+    std::vector<const char*> beside, in_lib;
+    const char* found;  // relative to the prefix; nullptr: none
+  };
+  const Case cases[] = {
+      {"beside", all, {}, "bin"},
+      {"installed", {}, all, "lib/platterwick"},
+      {"both", all, all, "bin"},
+      {"three beside", {"PWK.EXE", "INSTALL.EXE", "README.EXE"}, all, "lib/platterwick"},
+      {"three in lib", {}, {"PWK.EXE", "INSTALL.EXE", "COMMAND.COM"}, nullptr},
+      {"none", {}, {}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path prefix = fs::path(c.name);
+    Put(prefix / "bin", c.beside);
+    Put(prefix / "lib" / "platterwick", c.in_lib);
+    fs::path found = launcher::ProgramsFolder(base_ / prefix / "bin" / "platterwick");
+    EXPECT_EQ(found, c.found ? base_ / prefix / c.found : fs::path());
+  }
+}
+
+}  // namespace
+}  // namespace pwk
