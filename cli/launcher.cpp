@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
-#include <vector>
 
 #include "shell/host_paths.hpp"
 
@@ -88,6 +87,13 @@ int RunInstaller(const fs::path& programs) {
 
 }  // namespace
 
+char InstalledDrive(char chosen) {
+  for (char drive : {'C', 'D'}) {
+    if ((chosen == 0 || chosen == drive) && IsInstalled(drive)) return drive;
+  }
+  return 0;
+}
+
 fs::path ProgramsFolder(const fs::path& program) {
   fs::path folder = program.parent_path();
   for (const fs::path& candidate : {folder, folder / ".." / "lib" / "platterwick"}) {
@@ -108,16 +114,12 @@ int Launch(char drive) {
     return 1;
   }
   AnchorDriveRoots();
-  std::vector<char> drives = drive ? std::vector<char>{drive} : std::vector<char>{'C', 'D'};
-  bool installed = false;
-  for (char d : drives) installed = installed || IsInstalled(d);
-  if (!installed) {
+  if (InstalledDrive(drive) == 0) {
     int outcome = RunInstaller(programs);
     if (outcome != 0) return outcome;
   }
-  for (char d : drives) {
-    if (!IsInstalled(d)) continue;
-    fs::path folder = InstalledFolder(d);
+  if (char installed = InstalledDrive(drive)) {
+    fs::path folder = InstalledFolder(installed);
     fs::path catalogue = programs / "PWK.EXE";
     if (::chdir(folder.c_str()) != 0) {
       std::fprintf(stderr, "platterwick: cannot change to %s: %s\n", folder.c_str(),

@@ -12,6 +12,10 @@ namespace pwk::launcher {
 // ../lib/platterwick (an installed prefix). Empty when neither holds all four.
 std::filesystem::path ProgramsFolder(const std::filesystem::path& program);
 
+// The drive whose \PWK the programs work on: `chosen` ('C' or 'D') when it has one, else,
+// with none chosen (0), C when it has one, else D; 0 when there is none.
+char InstalledDrive(char chosen);
+
 // Runs the installer where the drives to look at (`drive`, or C and D when it is 0) have
 // no \PWK, then replaces this process with PWK.EXE in the first \PWK found. Returns only
 // when that cannot be done: the exit status.

@@ -1,11 +1,13 @@
 // The platterwick command line: subcommands from a table, the shared --drive, the launcher
 // path; and where the launcher finds the four programs.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,15 +112,28 @@ TEST(CommandLine, HelpListsTheSubcommandsAndEachHasItsOwn) {
   EXPECT_NE(help.find("--name"), std::string::npos) << help;
 }
 
-class ProgramsFolder : public ::testing::Test {
+// A temporary folder; the drive settings a test changes are put back.
+class Launcher : public ::testing::Test {
  protected:
   void SetUp() override {
+    for (const char* name : {"PWK_DRIVE_C", "PWK_DRIVE_D"}) {
+      const char* value = getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
     base_ = fs::canonical(fs::temp_directory_path()) /
             ("pwk-cli-" + std::to_string(getpid()) + "-" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(base_);
   }
-  void TearDown() override { fs::remove_all(base_); }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
+    fs::remove_all(base_);
+  }
 
   void Put(const fs::path& folder, std::vector<const char*> names) {
     fs::create_directories(base_ / folder);
@@ -126,9 +141,10 @@ class ProgramsFolder : public ::testing::Test {
   }
 
   fs::path base_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-TEST_F(ProgramsFolder, BesideItElseInLibOfThePrefix) {
+TEST_F(Launcher, ProgramsBesideItElseInLibOfThePrefix) {
   const std::vector<const char*> all = {"PWK.EXE", "INSTALL.EXE", "README.EXE", "COMMAND.COM"};
   struct Case {
     const char* name;
@@ -150,6 +166,30 @@ TEST_F(ProgramsFolder, BesideItElseInLibOfThePrefix) {
     Put(prefix / "lib" / "platterwick", c.in_lib);
     fs::path found = launcher::ProgramsFolder(base_ / prefix / "bin" / "platterwick");
     EXPECT_EQ(found, c.found ? base_ / prefix / c.found : fs::path());
+  }
+}
+
+TEST_F(Launcher, InstalledDriveIsTheChosenOneElseCElseD) {
+  struct Case {
+    bool c_has, d_has;
+    char chosen, found;
+  };
+  const Case cases[] = {
+      {true, true, 0, 'C'},   {false, true, 0, 'D'}, {false, false, 0, 0},
+      {true, true, 'D', 'D'}, {true, false, 'D', 0}, {true, false, 'C', 'C'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("C ") + (c.c_has ? "has" : "lacks") + ", D " +
+                 (c.d_has ? "has" : "lacks") + ", chosen " + (c.chosen ? c.chosen : '-'));
+    fs::remove_all(base_ / "c");
+    fs::remove_all(base_ / "d");
+    fs::create_directories(base_ / "c");
+    fs::create_directories(base_ / "d");
+    if (c.c_has) fs::create_directories(base_ / "c" / "PWK");
+    if (c.d_has) fs::create_directories(base_ / "d" / "PWK");
+    setenv("PWK_DRIVE_C", (base_ / "c").c_str(), 1);
+    setenv("PWK_DRIVE_D", (base_ / "d").c_str(), 1);
+    EXPECT_EQ(launcher::InstalledDrive(c.chosen), c.found);
   }
 }
 
