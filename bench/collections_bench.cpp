@@ -16,6 +16,7 @@
 #include "collections/entry_store.hpp"
 #include "collections/media.hpp"
 #include "collections/view_order.hpp"
+#include "shell/catalogue.hpp"
 #include "shell/console.hpp"
 
 namespace {
@@ -87,12 +88,14 @@ void WriteEntries(const std::string& path, int count, std::mt19937& random) {
 
 int main() {
   pwk::Console console;
-  pwk::InstallConsole(&console);
   std::string root = (std::filesystem::temp_directory_path() / "pwk-bench-XXXXXX").string();
   if (mkdtemp(root.data()) == nullptr) return 1;
   std::filesystem::create_directory(root + "/PWK");
-  setenv("PWK_DRIVE_C", root.c_str(), 1);
-  pwk::BindMedia('D');
+  pwk::host::DriveMap drives;
+  drives.SetRoot('C', root);
+  const pwk::host::SystemClock clock;
+  pwk::Catalogue cat(console, clock, drives);
+  pwk::BindMedia(cat.CurrentMedia, 'D');
   const std::string path = root + "/PWK/CDDATA.DAT";
   std::mt19937 random(1);
 
@@ -103,7 +106,8 @@ int main() {
   const std::string wc = "wc -l '" + path + "' > /dev/null";
   const long rss_before = PeakRssKb();
   int count = 0;
-  const double load = Best(10, 1, [&] { count = pwk::LoadCollection(pwk::StoreClearing::kEmpty); });
+  const double load =
+      Best(10, 1, [&] { count = pwk::LoadCollection(cat, pwk::StoreClearing::kEmpty); });
   const double lines = Best(10, 1, [&] {
     if (std::system(wc.c_str()) != 0) std::abort();
   });
@@ -118,14 +122,13 @@ int main() {
   std::printf("  (wc -l includes %.1f ms for starting sh and wc, as on an empty file)\n",
               start_only * 1e3);
   std::printf("  store holds %.1f MB (%.2f x the file); peak RSS %.1f MB, %.1f MB before loading\n",
-              pwk::TheEntryStore().BytesHeld() / 1e6,
-              static_cast<double>(pwk::TheEntryStore().BytesHeld()) / file_size, rss_after / 1e3,
-              rss_before / 1e3);
+              cat.store.BytesHeld() / 1e6, static_cast<double>(cat.store.BytesHeld()) / file_size,
+              rss_after / 1e3, rss_before / 1e3);
 
   // Ordering 500 entries.
   WriteEntries(path, pwk::MaxEntries, random);
-  count = pwk::LoadCollection(pwk::StoreClearing::kEmpty);
-  const pwk::EntryStore& store = pwk::TheEntryStore();
+  count = pwk::LoadCollection(cat, pwk::StoreClearing::kEmpty);
+  const pwk::EntryStore& store = cat.store;
   long sink = 0;
   const double fast = Best(5, 20000, [&] { sink += pwk::OrderForView(store, count).slots[0]; });
   const double full = Best(3, 20, [&] { sink += FullScan(store, count); });

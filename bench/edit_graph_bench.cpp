@@ -17,6 +17,7 @@
 #include "collections/edit_screen.hpp"
 #include "collections/media.hpp"
 #include "graph/collection_graph.hpp"
+#include "shell/catalogue.hpp"
 #include "shell/console.hpp"
 
 namespace {
@@ -73,7 +74,6 @@ int main() {
   if (mkdtemp(root.data()) == nullptr) return 1;
   const std::string pwk_dir = root + "/PWK";
   std::filesystem::create_directory(pwk_dir);
-  setenv("PWK_DRIVE_C", root.c_str(), 1);
   const char* names[] = {"CDDATA.DAT", "CTDATA.DAT", "ALDATA.DAT", "ETDATA.DAT"};
   for (const char* name : names) WriteCollection(pwk_dir + "/" + name, kEntries);
   const std::string cd = pwk_dir + "/CDDATA.DAT";
@@ -82,18 +82,21 @@ int main() {
 
   Keys keys;
   pwk::Console console(&keys);
-  pwk::InstallConsole(&console);
-  pwk::BindMedia('D');
+  pwk::host::DriveMap drives;
+  drives.SetRoot('C', root);
+  const pwk::host::SystemClock clock;
+  pwk::Catalogue cat(console, clock, drives);
+  pwk::BindMedia(cat.CurrentMedia, 'D');
 
   // The title searched for is near the end of the file, so the search walks it all.
   const double edit_ms = MedianMs([&] {
     keys.Type("a title of medium length 999990\r");
     keys.Type("Anew artist\rS\x1b");
-    pwk::EditScreen();
+    pwk::EditScreen(cat);
   });
   const double find_ms = MedianMs([&] {
     keys.Type("a title of medium length 999990\r\x1b");
-    pwk::EditScreen();
+    pwk::EditScreen(cat);
   });
   const std::string copy = "cp '" + cd + "' '" + root + "/copy.dat'";
   const double cp_ms = MedianMs([&] { Shell(copy); });
@@ -108,7 +111,7 @@ int main() {
 
   const double graph_ms = MedianMs([&] {
     keys.keys.push_back(pwk::CharKey('\r'));
-    pwk::CollectionGraph();
+    pwk::CollectionGraph(cat);
   });
   std::string wc = "wc -l";
   for (const char* name : names) wc += std::string(" '") + pwk_dir + "/" + name + "'";
@@ -117,7 +120,6 @@ int main() {
   std::printf("wc -l of the four files: %8.1f ms\n", wc_ms);
   std::printf("ratio graph / wc -l:     %8.2f\n", graph_ms / wc_ms);
 
-  pwk::InstallConsole(nullptr);
   std::filesystem::remove_all(root);
   return 0;
 }

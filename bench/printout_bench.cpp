@@ -14,6 +14,7 @@
 #include "collections/entry_store.hpp"
 #include "collections/media.hpp"
 #include "collections/printout_order.hpp"
+#include "shell/catalogue.hpp"
 #include "shell/console.hpp"
 #include "shell/printer.hpp"
 #include "shell/program_stop.hpp"
@@ -69,9 +70,7 @@ void BenchMillionEntries() {
     return;
   }
   std::filesystem::create_directory(root + "/PWK");
-  setenv("PWK_DRIVE_C", root.c_str(), 1);
   const std::string printed = root + "/printer.out";
-  setenv("PWK_PRINTER", printed.c_str(), 1);
   const std::string artists = root + "/artists.txt";
   {
     std::mt19937 random(1000000);
@@ -88,17 +87,21 @@ void BenchMillionEntries() {
     config << "OWNER\r\nSTREET\r\nAPT\r\nTOWN\r\nST\r\nZIP\r\n\xEB\r\n";
   }
   pwk::Console console;
-  pwk::InstallConsole(&console);
-  pwk::BindMedia('D');
-  auto start = Clock::now();
-  try {
-    pwk::AlphabeticalPrintout();
-  } catch (const pwk::ProgramStop& stop) {
-    std::printf("printout stopped: %s\n", stop.message.c_str());
+  pwk::host::DriveMap drives;
+  drives.SetRoot('C', root);
+  const pwk::host::SystemClock clock;
+  double printout_seconds = 0;
+  {
+    pwk::Catalogue cat(console, clock, drives, printed);
+    pwk::BindMedia(cat.CurrentMedia, 'D');
+    auto start = Clock::now();
+    try {
+      pwk::AlphabeticalPrintout(cat);
+    } catch (const pwk::ProgramStop& stop) {
+      std::printf("printout stopped: %s\n", stop.message.c_str());
+    }
+    printout_seconds = SecondsSince(start);
   }
-  const double printout_seconds = SecondsSince(start);
-  pwk::Printer().Close();
-  pwk::InstallConsole(nullptr);
   size_t lines = 0;
   {
     std::ifstream in(printed, std::ios::binary);
@@ -106,7 +109,7 @@ void BenchMillionEntries() {
   }
 
   const std::string command = "sort -s -k1.1,1.3 " + artists + " > " + root + "/sorted.txt";
-  start = Clock::now();
+  const auto start = Clock::now();
   int sort_status = std::system(command.c_str());
   const double sort_seconds = SecondsSince(start);
   const char* locale = std::getenv("LC_ALL");

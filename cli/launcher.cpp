@@ -33,7 +33,7 @@ bool HoldsThePrograms(const fs::path& folder) {
 void AnchorDriveRoots() {
   for (char drive : {'C', 'D'}) {
     std::error_code ec;
-    fs::path root = fs::absolute(host::DriveRoot(drive), ec);
+    fs::path root = fs::absolute(host::DriveMap::FromEnvironment().Root(drive), ec);
     if (ec) continue;
     std::string variable = std::string("PWK_DRIVE_") + drive;
     ::setenv(variable.c_str(), root.c_str(), 1);
@@ -41,7 +41,7 @@ void AnchorDriveRoots() {
 }
 
 fs::path InstalledFolder(char drive) {
-  return fs::path(host::DriveRoot(drive)) / "PWK";
+  return fs::path(host::DriveMap::FromEnvironment().Root(drive)) / "PWK";
 }
 
 bool IsInstalled(char drive) {

@@ -7,7 +7,8 @@
 #include "collections/printout_banner.hpp"
 #include "collections/printout_order.hpp"
 #include "profile/owner_profile.hpp"
-#include "shell/console_ops.hpp"
+#include "shell/catalogue.hpp"
+#include "shell/console.hpp"
 #include "shell/dos_keys.hpp"
 #include "shell/printer.hpp"
 #include "shell/screen_kit.hpp"
@@ -18,23 +19,22 @@ namespace {
 
 constexpr std::string_view kWishListName = "Wish List";
 
-void ShowNotice(std::string_view display_name) {
-  ClearViewport();
-  SetForeground(kWhite);
-  PaintBlock(15, 11, 65, 13, kRed);
-  DrawFrame(15, 11, 65, 12);
-  MoveTo(19, 12);
-  PutText("Please wait, alphabetizing ");
-  PutText(display_name);
-  PutText("s ...");
-  PutLine();
-  MoveTo(63, 12);
+void ShowNotice(Console& con, std::string_view display_name) {
+  con.ClearViewport();
+  con.SetForeground(kWhite);
+  PaintBlock(con, 15, 11, 65, 13, kRed);
+  DrawFrame(con, 15, 11, 65, 12);
+  con.MoveTo(19, 12);
+  con.PutText("Please wait, alphabetizing ");
+  con.PutText(display_name);
+  con.PutText("s ...");
+  con.PutLine();
+  con.MoveTo(63, 12);
   // A slow printer keeps the program here a while: the notice must be on the terminal.
-  ShowScreen();
+  con.Show();
 }
 
-void PrintHeader() {
-  PrinterStream& printer = Printer();
+void PrintHeader(PrinterStream& printer) {
   const std::string rule(kScreenColumns, static_cast<char>(kBoxHorizontal));
   printer.WriteLine();
   printer.WriteLine(rule);
@@ -44,10 +44,10 @@ void PrintHeader() {
 
 // The entry lines go out in blocks: the same bytes in the same order, without a write
 // for every line of a long listing.
-void PrintEntries(int count) {
+void PrintEntries(Catalogue& cat, int count) {
   constexpr size_t kBlockBytes = 1 << 16;
-  const EntryStore& store = TheEntryStore();
-  PrinterStream& printer = Printer();
+  const EntryStore& store = cat.store;
+  PrinterStream& printer = cat.printer;
   std::string block;
   block.reserve(kBlockBytes + 128);
   for (int slot : PrintoutOrder(store, count)) {
@@ -65,8 +65,8 @@ void PrintEntries(int count) {
   printer.Write(block);
 }
 
-void PrintFooter(int count, std::string_view display_name, const OwnerProfile& owner) {
-  PrinterStream& printer = Printer();
+void PrintFooter(PrinterStream& printer, int count, std::string_view display_name,
+                 const OwnerProfile& owner) {
   std::string total = "There is a total of " + std::to_string(count);
   if (display_name == kWishListName)
     total += " Wish List entries in this collection.";
@@ -85,16 +85,16 @@ void PrintFooter(int count, std::string_view display_name, const OwnerProfile& o
 
 }  // namespace
 
-void AlphabeticalPrintout() {
-  const OwnerProfile owner = ReadOwnerProfile();
-  const int count = LoadCollection(StoreClearing::kTenBlanks);
-  const std::string& name = CurrentMedia.display_name;
-  ShowNotice(name);
-  PrintBanner(name);
-  PrintHeader();
-  PrintEntries(count);
-  PrintFooter(count, name, owner);
-  Printer().EndJob();
+void AlphabeticalPrintout(Catalogue& cat) {
+  const OwnerProfile owner = ReadOwnerProfile(cat.drives);
+  const int count = LoadCollection(cat, StoreClearing::kTenBlanks);
+  const std::string& name = cat.CurrentMedia.display_name;
+  ShowNotice(cat.console, name);
+  PrintBanner(cat.printer, cat.StartDate, name);
+  PrintHeader(cat.printer);
+  PrintEntries(cat, count);
+  PrintFooter(cat.printer, count, name, owner);
+  cat.printer.EndJob();
 }
 
 }  // namespace pwk

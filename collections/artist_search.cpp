@@ -5,7 +5,8 @@
 #include "collections/entry_store.hpp"
 #include "collections/media.hpp"
 #include "collections/printout_banner.hpp"
-#include "shell/console_ops.hpp"
+#include "shell/catalogue.hpp"
+#include "shell/console.hpp"
 #include "shell/dos_keys.hpp"
 #include "shell/host_files.hpp"
 #include "shell/host_paths.hpp"
@@ -22,56 +23,56 @@ constexpr size_t kParameterLength = 30;
 
 // The clears and blocks of both layouts set only their background: their blanks keep
 // whatever foreground was set before.
-void DrawTitleBand() {
-  SetBackground(kLightGrey);
-  ClearViewport();
-  TextAt(32, 2, kBlue, kLightGrey, "Search for Artist");
-  PaintBlock(1, 4, 80, 25, kBlue);
+void DrawTitleBand(Console& con) {
+  con.SetBackground(kLightGrey);
+  con.ClearViewport();
+  TextAt(con, 32, 2, kBlue, kLightGrey, "Search for Artist");
+  PaintBlock(con, 1, 4, 80, 25, kBlue);
 }
 
-void DrawMediaLine(std::string_view display_name) {
-  TextAt(6, 24, kYellow, kBlue, "Media: ");
-  PutText(display_name);
+void DrawMediaLine(Console& con, std::string_view display_name) {
+  TextAt(con, 6, 24, kYellow, kBlue, "Media: ");
+  con.PutText(display_name);
 }
 
-void DrawInputScreen(std::string_view display_name) {
-  DrawTitleBand();
-  TextAt(13, 6, kWhite, kBlue, "  Enter the Artists Name you would like to search for. ");
-  PutLine();
-  TextAt(11, 6, kBlinkWhite, kBlue, "**");
-  TextAt(70, 6, kBlinkWhite, kBlue, "**");
-  DrawMediaLine(display_name);
-  PaintBlock(11, 10, 67, 11, kCyan);
-  SetForeground(kWhite);
-  DrawFrame(11, 10, 67, 11);
-  TextAt(12, 11, kWhite, kCyan, "Search Parameter:---> ");
-  PaintBlock(2, 15, 78, 20, kGreen);
-  SetForeground(kWhite);
-  DrawFrame(2, 15, 78, 20);
-  CharAt(5, 17, kBlinkWhite, kGreen, '*');
-  TextAt(8, 17, kWhite, kGreen, "Enter the Artists name and the Platterwick will search");
-  TextAt(8, 18, kWhite, kGreen, "the entire ");
-  PutText(display_name);
-  PutText(" file and print all Artist and Titles that");
-  TextAt(8, 19, kWhite, kGreen,
+void DrawInputScreen(Console& con, std::string_view display_name) {
+  DrawTitleBand(con);
+  TextAt(con, 13, 6, kWhite, kBlue, "  Enter the Artists Name you would like to search for. ");
+  con.PutLine();
+  TextAt(con, 11, 6, kBlinkWhite, kBlue, "**");
+  TextAt(con, 70, 6, kBlinkWhite, kBlue, "**");
+  DrawMediaLine(con, display_name);
+  PaintBlock(con, 11, 10, 67, 11, kCyan);
+  con.SetForeground(kWhite);
+  DrawFrame(con, 11, 10, 67, 11);
+  TextAt(con, 12, 11, kWhite, kCyan, "Search Parameter:---> ");
+  PaintBlock(con, 2, 15, 78, 20, kGreen);
+  con.SetForeground(kWhite);
+  DrawFrame(con, 2, 15, 78, 20);
+  CharAt(con, 5, 17, kBlinkWhite, kGreen, '*');
+  TextAt(con, 8, 17, kWhite, kGreen, "Enter the Artists name and the Platterwick will search");
+  TextAt(con, 8, 18, kWhite, kGreen, "the entire ");
+  con.PutText(display_name);
+  con.PutText(" file and print all Artist and Titles that");
+  TextAt(con, 8, 19, kWhite, kGreen,
          "EXACTLY match your search parameter.  After you enter the Artists");
-  TextAt(8, 20, kWhite, kGreen, "Name, hit ENTER.");
+  TextAt(con, 8, 20, kWhite, kGreen, "Name, hit ENTER.");
 }
 
-std::string ReadParameter() {
-  SetForeground(kBlack);
-  SetBackground(kCyan);
-  MoveTo(34, 11);
-  std::string parameter = UpcaseText(GetLine(kParameterLength));
-  TextAt(34, 11, kBlack, kCyan, parameter);
+std::string ReadParameter(Console& con) {
+  con.SetForeground(kBlack);
+  con.SetBackground(kCyan);
+  con.MoveTo(34, 11);
+  std::string parameter = UpcaseText(con.GetLine(kParameterLength));
+  TextAt(con, 34, 11, kBlack, kCyan, parameter);
   return parameter;
 }
 
 // The screen's own pass over the file, by the same reading rules as a load, keeping
 // only the entries whose artist is the parameter exactly.
-int FindMatches(std::string_view parameter) {
-  EntryStore& store = TheEntryStore();
-  host::TextReader file(host::HostPath(CurrentMedia.file));
+int FindMatches(Catalogue& cat, std::string_view parameter) {
+  EntryStore& store = cat.store;
+  host::TextReader file(cat.drives.HostPath(cat.CurrentMedia.file));
   int found = 0;
   while (!file.AtEnd()) {
     std::string artist = file.ReadLine(kArtistWidth);
@@ -86,51 +87,50 @@ int FindMatches(std::string_view parameter) {
   return found;
 }
 
-void DrawResultFrame(std::string_view display_name) {
-  PaintBlock(2, 7, 79, 9, kCyan);
-  TextAt(3, 8, kBlue, kCyan, "Artist Name");
-  TextAt(34, 8, kBlue, kCyan, display_name);
-  PutText(" Title");
-  DrawFrame(2, 7, 78, 8);
-  PaintBlock(4, 10, 79, 22, kBlack);
-  DrawMediaLine(display_name);
+void DrawResultFrame(Console& con, std::string_view display_name) {
+  PaintBlock(con, 2, 7, 79, 9, kCyan);
+  TextAt(con, 3, 8, kBlue, kCyan, "Artist Name");
+  TextAt(con, 34, 8, kBlue, kCyan, display_name);
+  con.PutText(" Title");
+  DrawFrame(con, 2, 7, 78, 8);
+  PaintBlock(con, 4, 10, 79, 22, kBlack);
+  DrawMediaLine(con, display_name);
 }
 
-void ShowPages(int found) {
-  const EntryStore& store = TheEntryStore();
+void ShowPages(Console& con, const EntryStore& store, int found) {
   for (int start = 1; start <= found; start += kPageRows) {
-    PaintBlock(2, 10, 79, 22, kBlack);
-    SetForeground(kWhite);
+    PaintBlock(con, 2, 10, 79, 22, kBlack);
+    con.SetForeground(kWhite);
     for (int row = 0; row < kPageRows; ++row) {
       int slot = start + row;
       std::string_view artist = slot <= found ? store.Artist(slot) : std::string_view();
       std::string_view title = slot <= found ? store.Title(slot) : std::string_view();
-      MoveTo(3, kFirstResultRow + row);
-      PutText(artist);
-      PutLine();
-      MoveTo(34, kFirstResultRow + row);
-      PutText(title);
-      PutLine();
+      con.MoveTo(3, kFirstResultRow + row);
+      con.PutText(artist);
+      con.PutLine();
+      con.MoveTo(34, kFirstResultRow + row);
+      con.PutText(title);
+      con.PutLine();
     }
-    TextAt(53, 23, kBlinkWhite, kBlue, "Hit Enter for more...");
-    AwaitEnter();
-    PaintBlock(53, 23, 74, 23, kBlue);
+    TextAt(con, 53, 23, kBlinkWhite, kBlue, "Hit Enter for more...");
+    AwaitEnter(con);
+    PaintBlock(con, 53, 23, 74, 23, kBlue);
   }
 }
 
-void DrawActionPrompt() {
-  TextAt(15, 23, kWhite, kBlue, "(Make Selection by entering the Highlighted Letter)");
-  TextAt(6, 25, kRed, kBlue, "Esc");
-  TextAt(10, 25, kWhite, kBlue, "= Exit");
-  TextAt(18, 25, kRed, kBlue, "P");
-  TextAt(20, 25, kWhite, kBlue, "= Print");
-  MoveTo(6, 25);
+void DrawActionPrompt(Console& con) {
+  TextAt(con, 15, 23, kWhite, kBlue, "(Make Selection by entering the Highlighted Letter)");
+  TextAt(con, 6, 25, kRed, kBlue, "Esc");
+  TextAt(con, 10, 25, kWhite, kBlue, "= Exit");
+  TextAt(con, 18, 25, kRed, kBlue, "P");
+  TextAt(con, 20, 25, kWhite, kBlue, "= Print");
+  con.MoveTo(6, 25);
 }
 
-void PrintResults(std::string_view parameter, int found) {
-  const EntryStore& store = TheEntryStore();
-  PrinterStream& printer = Printer();
-  PrintBanner(CurrentMedia.display_name);
+void PrintResults(Catalogue& cat, std::string_view parameter, int found) {
+  const EntryStore& store = cat.store;
+  PrinterStream& printer = cat.printer;
+  PrintBanner(printer, cat.StartDate, cat.CurrentMedia.display_name);
   for (int i = 0; i < 3; ++i) printer.WriteLine();
   printer.WriteLine("Results of " + std::string(parameter) + " search.");
   printer.WriteLine();
@@ -141,23 +141,24 @@ void PrintResults(std::string_view parameter, int found) {
 
 }  // namespace
 
-void ArtistSearch() {
-  const std::string& name = CurrentMedia.display_name;
-  TheEntryStore().Clear({});
-  DrawInputScreen(name);
-  const std::string parameter = ReadParameter();
-  DrawTitleBand();
-  TextAt(6, 5, kYellow, kBlue, "Search Parameter :  ");
-  SetForeground(kBlinkWhite);
-  PutText(parameter);
-  const int found = FindMatches(parameter);
-  DrawResultFrame(name);
-  ShowPages(found);
+void ArtistSearch(Catalogue& cat) {
+  Console& con = cat.console;
+  const std::string& name = cat.CurrentMedia.display_name;
+  cat.store.Clear({});
+  DrawInputScreen(con, name);
+  const std::string parameter = ReadParameter(con);
+  DrawTitleBand(con);
+  TextAt(con, 6, 5, kYellow, kBlue, "Search Parameter :  ");
+  con.SetForeground(kBlinkWhite);
+  con.PutText(parameter);
+  const int found = FindMatches(cat, parameter);
+  DrawResultFrame(con, name);
+  ShowPages(con, cat.store, found);
   for (;;) {
-    DrawActionPrompt();
-    int key = GetKey();
+    DrawActionPrompt(con);
+    int key = con.GetKey();
     if (key == kEsc || key == '0') return;
-    if (UpcaseKey(key) == 'P') PrintResults(parameter, found);
+    if (UpcaseKey(key) == 'P') PrintResults(cat, parameter, found);
   }
 }
 

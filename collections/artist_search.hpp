@@ -2,7 +2,9 @@
 
 namespace pwk {
 
+struct Catalogue;
+
 // Finds the entries of one artist in the bound collection; shows and prints them.
-void ArtistSearch();
+void ArtistSearch(Catalogue& cat);
 
 }  // namespace pwk

@@ -8,7 +8,8 @@
 #include "collections/edit_screen.hpp"
 #include "collections/media.hpp"
 #include "collections/view_collection.hpp"
-#include "shell/console_ops.hpp"
+#include "shell/catalogue.hpp"
+#include "shell/console.hpp"
 #include "shell/dos_keys.hpp"
 #include "shell/screen_kit.hpp"
 
@@ -16,59 +17,59 @@ namespace pwk {
 
 namespace {
 
-void DrawCollectionMenu() {
-  const std::string_view name = CurrentMedia.display_name;
-  SetViewport(1, 1, 80, 25);
-  SetForeground(kWhite);
-  SetBackground(kBlue);
-  ClearViewport();
-  SetForeground(kBlue);
-  PaintBlock(1, 1, 80, 3, kLightGrey);
-  DrawFrame(1, 1, 79, 2);
-  MoveTo(32, 2);
-  PutText(name);
-  PutText(" Collection ");
-  SetForeground(kWhite);
-  PaintBlock(1, 4, 80, 25, kBlue);
-  PaintBlock(15, 6, 66, 19, kCyan);
-  DrawFrame(15, 6, 66, 19);
-  MoveTo(25, 10);
-  HotkeyItem(10, 24, 'N', {"ew ", name, " Entry."});
-  MoveTo(25, 12);
-  HotkeyItem(12, 24, 'S', {"earch for a Specific ", name});
-  MoveTo(25, 14);
-  HotkeyItem(14, 24, 'V', {"iew ALL ", name, "s [Artist & Title]"});
-  MoveTo(25, 16);
-  HotkeyItem(16, 24, 'P', {"rint ALL ", name, "s [Artist & Title]"});
-  MoveTo(25, 18);
-  HotkeyItem(18, 24, 'E', {"dit ", name, "s [Artist & Title]"});
-  TextAt(16, 21, kWhite, kBlue, "(Make Selection by entering the Highlighted Letter)");
-  MenuFooter();
-  MoveTo(1, 23);
+void DrawCollectionMenu(Console& con, std::string_view name, const Date& date) {
+  con.SetViewport(1, 1, 80, 25);
+  con.SetForeground(kWhite);
+  con.SetBackground(kBlue);
+  con.ClearViewport();
+  con.SetForeground(kBlue);
+  PaintBlock(con, 1, 1, 80, 3, kLightGrey);
+  DrawFrame(con, 1, 1, 79, 2);
+  con.MoveTo(32, 2);
+  con.PutText(name);
+  con.PutText(" Collection ");
+  con.SetForeground(kWhite);
+  PaintBlock(con, 1, 4, 80, 25, kBlue);
+  PaintBlock(con, 15, 6, 66, 19, kCyan);
+  DrawFrame(con, 15, 6, 66, 19);
+  con.MoveTo(25, 10);
+  HotkeyItem(con, 10, 24, 'N', {"ew ", name, " Entry."});
+  con.MoveTo(25, 12);
+  HotkeyItem(con, 12, 24, 'S', {"earch for a Specific ", name});
+  con.MoveTo(25, 14);
+  HotkeyItem(con, 14, 24, 'V', {"iew ALL ", name, "s [Artist & Title]"});
+  con.MoveTo(25, 16);
+  HotkeyItem(con, 16, 24, 'P', {"rint ALL ", name, "s [Artist & Title]"});
+  con.MoveTo(25, 18);
+  HotkeyItem(con, 18, 24, 'E', {"dit ", name, "s [Artist & Title]"});
+  TextAt(con, 16, 21, kWhite, kBlue, "(Make Selection by entering the Highlighted Letter)");
+  MenuFooter(con, date);
+  con.MoveTo(1, 23);
 }
 
 }  // namespace
 
-void CollectionMenu() {
+void CollectionMenu(Catalogue& cat) {
+  Console& con = cat.console;
   for (;;) {
-    DrawCollectionMenu();
-    int key = GetKey();
+    DrawCollectionMenu(con, cat.CurrentMedia.display_name, cat.StartDate);
+    int key = con.GetKey();
     if (key == kEsc || key == '0') return;
     switch (UpcaseKey(key)) {
       case 'N':
-        DataEntryScreen();
+        DataEntryScreen(cat);
         break;
       case 'S':
-        ArtistSearch();
+        ArtistSearch(cat);
         break;
       case 'P':
-        AlphabeticalPrintout();
+        AlphabeticalPrintout(cat);
         break;
       case 'V':
-        ViewCollection();
+        ViewCollection(cat);
         break;
       case 'E':
-        EditScreen();
+        EditScreen(cat);
         break;
       default:
         break;

@@ -2,7 +2,9 @@
 
 namespace pwk {
 
-// The menu of the collection bound in CurrentMedia; returns on Esc or 0.
-void CollectionMenu();
+struct Catalogue;
+
+// The menu of the collection bound in the catalogue's CurrentMedia; returns on Esc or 0.
+void CollectionMenu(Catalogue& cat);
 
 }  // namespace pwk

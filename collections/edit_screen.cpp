@@ -5,7 +5,8 @@
 
 #include "collections/entry_store.hpp"
 #include "collections/media.hpp"
-#include "shell/console_ops.hpp"
+#include "shell/catalogue.hpp"
+#include "shell/console.hpp"
 #include "shell/dos_keys.hpp"
 #include "shell/screen_kit.hpp"
 
@@ -15,38 +16,38 @@ namespace {
 
 constexpr int kTitleInputMax = 255;
 
-void DrawTitleInput() {
-  SetViewport(1, 1, kScreenColumns, kScreenRows);
+void DrawTitleInput(Console& con, const Date& date, std::string_view display_name) {
+  con.SetViewport(1, 1, kScreenColumns, kScreenRows);
   // The title band is cleared in the caller's foreground; the red comes with the title.
-  SetBackground(kLightGrey);
-  ClearViewport();
-  TextAt(35, 2, kRed, kLightGrey, "Edit Screen");
-  DrawFrame(1, 1, 79, 2);
-  PaintBlock(1, 4, 80, 25, kRed);
-  TextAt(30, 6, kWhite, kRed, "Enter");
-  TextAt(36, 6, kBlinkYellow, kRed, "TITLE");
-  TextAt(42, 6, kWhite, kRed, "to Edit");
-  TextAt(5, 10, kYellow, kRed, "Media Type: [");
-  PutText(CurrentMedia.display_name);
-  PutText("]");
-  PaintBlock(5, 11, 75, 12, kBlack);
-  SetForeground(kWhite);
-  DrawFrame(5, 11, 75, 12);
-  TextAt(6, 12, kWhite, kBlack, ">>>");
-  PaintBlock(5, 15, 75, 20, kLightGrey);
-  SetForeground(kRed);
-  DrawFrame(5, 15, 75, 20);
-  TextAt(6, 16, kRed, kLightGrey, "[*]");
-  TextAt(6, 17, kRed, kLightGrey,
+  con.SetBackground(kLightGrey);
+  con.ClearViewport();
+  TextAt(con, 35, 2, kRed, kLightGrey, "Edit Screen");
+  DrawFrame(con, 1, 1, 79, 2);
+  PaintBlock(con, 1, 4, 80, 25, kRed);
+  TextAt(con, 30, 6, kWhite, kRed, "Enter");
+  TextAt(con, 36, 6, kBlinkYellow, kRed, "TITLE");
+  TextAt(con, 42, 6, kWhite, kRed, "to Edit");
+  TextAt(con, 5, 10, kYellow, kRed, "Media Type: [");
+  con.PutText(display_name);
+  con.PutText("]");
+  PaintBlock(con, 5, 11, 75, 12, kBlack);
+  con.SetForeground(kWhite);
+  DrawFrame(con, 5, 11, 75, 12);
+  TextAt(con, 6, 12, kWhite, kBlack, ">>>");
+  PaintBlock(con, 5, 15, 75, 20, kLightGrey);
+  con.SetForeground(kRed);
+  DrawFrame(con, 5, 15, 75, 20);
+  TextAt(con, 6, 16, kRed, kLightGrey, "[*]");
+  TextAt(con, 6, 17, kRed, kLightGrey,
          "   To find the Title you wish to EDIT, select media TYPE from the");
-  TextAt(6, 18, kRed, kLightGrey,
+  TextAt(con, 6, 18, kRed, kLightGrey,
          "first Menu screen and View All Title and Artists. You must enter the");
-  TextAt(6, 19, kRed, kLightGrey,
+  TextAt(con, 6, 19, kRed, kLightGrey,
          "TITLE exactly how it appears on the screen for the program to find it.");
-  PaintBlock(1, 23, 80, 25, kBlack);
-  SetForeground(kWhite);
-  MoveTo(7, 25);
-  DateLine();
+  PaintBlock(con, 1, 23, 80, 25, kBlack);
+  con.SetForeground(kWhite);
+  con.MoveTo(7, 25);
+  DateLine(con, date);
 }
 
 // Only the first 45 characters are upper-cased: a longer text cannot match a title anyway.
@@ -57,108 +58,107 @@ std::string SearchText(const std::string& typed) {
   return text;
 }
 
-int FindTitle(int count, std::string_view title) {
-  const EntryStore& store = TheEntryStore();
+int FindTitle(const EntryStore& store, int count, std::string_view title) {
   for (int slot = 1; slot <= count; ++slot)
     if (store.Title(slot) == title) return slot;
   return 0;
 }
 
-void ShowNoMatch() {
-  PaintBlock(5, 12, 75, 13, kBlack);
-  SetForeground(kWhite);
-  DrawFrame(5, 11, 75, 12);
-  TextAt(31, 12, kWhite, kBlack, "No Match Found!!!");
-  TextAt(1, 23, kRed, kBlack, "Esc");
-  TextAt(5, 23, kWhite, kBlack, "= Exit");
-  PaintBlock(1, 6, 80, 6, kRed);
-  MoveTo(1, 23);
-  while (GetKey() != kEsc) {
+void ShowNoMatch(Console& con) {
+  PaintBlock(con, 5, 12, 75, 13, kBlack);
+  con.SetForeground(kWhite);
+  DrawFrame(con, 5, 11, 75, 12);
+  TextAt(con, 31, 12, kWhite, kBlack, "No Match Found!!!");
+  TextAt(con, 1, 23, kRed, kBlack, "Esc");
+  TextAt(con, 5, 23, kWhite, kBlack, "= Exit");
+  PaintBlock(con, 1, 6, 80, 6, kRed);
+  con.MoveTo(1, 23);
+  while (con.GetKey() != kEsc) {
   }
 }
 
-void ShowEntry(int slot) {
-  const EntryStore& store = TheEntryStore();
-  PaintBlock(5, 15, 76, 21, kRed);
-  TextAt(13, 6, kWhite, kRed, "Choose HighLighted Letter for EDIT/DELETE Selection");
-  TextAt(28, 7, kWhite, kRed, "Enter A,T,D or Esc >>>");
-  PaintBlock(5, 12, 75, 13, kLightGrey);
-  PaintBlock(5, 15, 75, 16, kLightGrey);
-  SetForeground(kBlack);
-  DrawFrame(5, 11, 75, 12);
-  DrawFrame(5, 15, 75, 16);
-  CharAt(6, 12, kRed, kLightGrey, 'A');
-  TextAt(7, 12, kBlack, kLightGrey, "rtist >> ");
-  PutText(store.Artist(slot));
-  CharAt(6, 16, kRed, kLightGrey, 'T');
-  TextAt(7, 16, kBlack, kLightGrey, "itle >> ");
-  PutText(store.Title(slot));
-  CharAt(2, 23, kRed, kBlack, 'S');
-  TextAt(3, 23, kWhite, kBlack, "ave");
-  TextAt(8, 23, kRed, kBlack, "Esc");
-  TextAt(11, 23, kWhite, kBlack, "ape = Abort");
-  CharAt(24, 23, kRed, kBlack, 'D');
-  TextAt(25, 23, kWhite, kBlack, "elete Entry");
+void ShowEntry(Console& con, const EntryStore& store, int slot) {
+  PaintBlock(con, 5, 15, 76, 21, kRed);
+  TextAt(con, 13, 6, kWhite, kRed, "Choose HighLighted Letter for EDIT/DELETE Selection");
+  TextAt(con, 28, 7, kWhite, kRed, "Enter A,T,D or Esc >>>");
+  PaintBlock(con, 5, 12, 75, 13, kLightGrey);
+  PaintBlock(con, 5, 15, 75, 16, kLightGrey);
+  con.SetForeground(kBlack);
+  DrawFrame(con, 5, 11, 75, 12);
+  DrawFrame(con, 5, 15, 75, 16);
+  CharAt(con, 6, 12, kRed, kLightGrey, 'A');
+  TextAt(con, 7, 12, kBlack, kLightGrey, "rtist >> ");
+  con.PutText(store.Artist(slot));
+  CharAt(con, 6, 16, kRed, kLightGrey, 'T');
+  TextAt(con, 7, 16, kBlack, kLightGrey, "itle >> ");
+  con.PutText(store.Title(slot));
+  CharAt(con, 2, 23, kRed, kBlack, 'S');
+  TextAt(con, 3, 23, kWhite, kBlack, "ave");
+  TextAt(con, 8, 23, kRed, kBlack, "Esc");
+  TextAt(con, 11, 23, kWhite, kBlack, "ape = Abort");
+  CharAt(con, 24, 23, kRed, kBlack, 'D');
+  TextAt(con, 25, 23, kWhite, kBlack, "elete Entry");
 }
 
 // Typed straight into the slot's field in a one-row viewport; the line end of GetLine
 // scrolls that row blank, and the upper-cased value is written back in place.
-std::string ReadField(int x1, int row, int max_length) {
-  SetForeground(kBlack);
-  SetBackground(kLightGrey);
-  SetViewport(x1, row, 75, row);
-  ClearViewport();
-  std::string value = UpcaseText(GetLine(max_length));
-  ClearViewport();
-  PutText(value);
-  SetViewport(1, 1, kScreenColumns, kScreenRows);
+std::string ReadField(Console& con, int x1, int row, int max_length) {
+  con.SetForeground(kBlack);
+  con.SetBackground(kLightGrey);
+  con.SetViewport(x1, row, 75, row);
+  con.ClearViewport();
+  std::string value = UpcaseText(con.GetLine(max_length));
+  con.ClearViewport();
+  con.PutText(value);
+  con.SetViewport(1, 1, kScreenColumns, kScreenRows);
   return value;
 }
 
-void ReenterArtist(int slot) {
-  TheEntryStore().SetArtist(slot, ReadField(16, 12, kArtistWidth));
-  PaintBlock(20, 7, 75, 7, kRed);
-  TextAt(25, 7, kYellow, kRed, "Edit again, Select \"A\" or \"T\"");
-  TextAt(24, 8, kYellow, kRed, "Save, Delete or Escape to Abort");
+void ReenterArtist(Console& con, EntryStore& store, int slot) {
+  store.SetArtist(slot, ReadField(con, 16, 12, kArtistWidth));
+  PaintBlock(con, 20, 7, 75, 7, kRed);
+  TextAt(con, 25, 7, kYellow, kRed, "Edit again, Select \"A\" or \"T\"");
+  TextAt(con, 24, 8, kYellow, kRed, "Save, Delete or Escape to Abort");
 }
 
-void ReenterTitle(int slot) {
-  TheEntryStore().SetTitle(slot, ReadField(15, 16, kTitleWidth));
-  TextAt(8, 23, kRed, kBlack, "Esc");
-  CharAt(2, 23, kRed, kBlack, 'S');
-  TextAt(11, 23, kWhite, kBlack, "ape = Abort");
-  TextAt(3, 23, kWhite, kBlack, "ave");
+void ReenterTitle(Console& con, EntryStore& store, int slot) {
+  store.SetTitle(slot, ReadField(con, 15, 16, kTitleWidth));
+  TextAt(con, 8, 23, kRed, kBlack, "Esc");
+  CharAt(con, 2, 23, kRed, kBlack, 'S');
+  TextAt(con, 11, 23, kWhite, kBlack, "ape = Abort");
+  TextAt(con, 3, 23, kWhite, kBlack, "ave");
 }
 
-void MessageTail(std::string_view message) {
-  PaintBlock(1, 23, 50, 23, kBlack);
-  TextAt(1, 23, kRed, kBlack, "Esc");
-  TextAt(5, 23, kWhite, kBlack, "= Exit");
-  PaintBlock(5, 7, 75, 7, kRed);
-  PaintBlock(5, 8, 75, 8, kRed);
-  TextAt(26, 8, kBlinkWhite, kRed, message);
+void MessageTail(Console& con, std::string_view message) {
+  PaintBlock(con, 1, 23, 50, 23, kBlack);
+  TextAt(con, 1, 23, kRed, kBlack, "Esc");
+  TextAt(con, 5, 23, kWhite, kBlack, "= Exit");
+  PaintBlock(con, 5, 7, 75, 7, kRed);
+  PaintBlock(con, 5, 8, 75, 8, kRed);
+  TextAt(con, 26, 8, kBlinkWhite, kRed, message);
 }
 
 // Only Esc leaves. A delete keeps the entry in memory, so a later save writes it back.
-void ChoiceLoop(int count, int slot) {
+void ChoiceLoop(Catalogue& cat, int count, int slot) {
+  Console& con = cat.console;
   for (;;) {
-    MoveTo(1, 23);
-    int key = GetKey();
+    con.MoveTo(1, 23);
+    int key = con.GetKey();
     if (key == kEsc) return;
     switch (UpcaseKey(key)) {
       case 'A':
-        ReenterArtist(slot);
+        ReenterArtist(con, cat.store, slot);
         break;
       case 'T':
-        ReenterTitle(slot);
+        ReenterTitle(con, cat.store, slot);
         break;
       case 'S':
-        RewriteCollection(count);
-        MessageTail("<< Changes have been Saved >>");
+        RewriteCollection(cat, count);
+        MessageTail(con, "<< Changes have been Saved >>");
         break;
       case 'D':
-        RewriteCollection(count, slot);
-        MessageTail("<< Deletions have been Saved >>");
+        RewriteCollection(cat, count, slot);
+        MessageTail(con, "<< Deletions have been Saved >>");
         break;
       default:
         break;
@@ -168,19 +168,20 @@ void ChoiceLoop(int count, int slot) {
 
 }  // namespace
 
-void EditScreen() {
-  DrawTitleInput();
-  const int count = LoadCollection(StoreClearing::kEmpty);
-  SetForeground(kWhite);
-  SetBackground(kBlack);
-  MoveTo(10, 12);
-  const int slot = FindTitle(count, SearchText(GetLine(kTitleInputMax)));
+void EditScreen(Catalogue& cat) {
+  Console& con = cat.console;
+  DrawTitleInput(con, cat.StartDate, cat.CurrentMedia.display_name);
+  const int count = LoadCollection(cat, StoreClearing::kEmpty);
+  con.SetForeground(kWhite);
+  con.SetBackground(kBlack);
+  con.MoveTo(10, 12);
+  const int slot = FindTitle(cat.store, count, SearchText(con.GetLine(kTitleInputMax)));
   if (slot == 0) {
-    ShowNoMatch();
+    ShowNoMatch(con);
     return;
   }
-  ShowEntry(slot);
-  ChoiceLoop(count, slot);
+  ShowEntry(con, cat.store, slot);
+  ChoiceLoop(cat, count, slot);
 }
 
 }  // namespace pwk

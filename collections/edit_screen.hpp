@@ -2,7 +2,9 @@
 
 namespace pwk {
 
+struct Catalogue;
+
 // Changes or deletes one entry of the bound collection, found by its title.
-void EditScreen();
+void EditScreen(Catalogue& cat);
 
 }  // namespace pwk

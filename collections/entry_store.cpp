@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "collections/media.hpp"
+#include "shell/catalogue.hpp"
 #include "shell/host_files.hpp"
 #include "shell/host_paths.hpp"
 
@@ -101,24 +102,19 @@ int EntryStore::Load(const std::string& host_path) {
   return static_cast<int>(count);
 }
 
-EntryStore& TheEntryStore() {
-  static EntryStore store;
-  return store;
+int LoadCollection(Catalogue& cat, StoreClearing clearing) {
+  return LoadCollection(cat, cat.CurrentMedia.file, clearing);
 }
 
-int LoadCollection(StoreClearing clearing) {
-  return LoadCollection(CurrentMedia.file, clearing);
-}
-
-int LoadCollection(std::string_view dos_path, StoreClearing clearing) {
-  EntryStore& store = TheEntryStore();
+int LoadCollection(Catalogue& cat, std::string_view dos_path, StoreClearing clearing) {
+  EntryStore& store = cat.store;
   if (clearing == StoreClearing::kEmpty) store.Clear({});
   if (clearing == StoreClearing::kTenBlanks) store.Clear(kTenBlanks);
-  return store.Load(host::HostPath(dos_path));
+  return store.Load(cat.drives.HostPath(dos_path));
 }
 
-void AppendEntry(const Entry& entry) {
-  const std::string path = host::HostPath(CurrentMedia.file);
+void AppendEntry(Catalogue& cat, const Entry& entry) {
+  const std::string path = cat.drives.HostPath(cat.CurrentMedia.file);
   bool holds_nothing;
   bool title_missing;
   {
@@ -146,8 +142,8 @@ void AppendEntry(const Entry& entry) {
     host::AppendLines(path, bytes);
 }
 
-void RewriteCollection(int count, int left_out) {
-  const EntryStore& store = TheEntryStore();
+void RewriteCollection(Catalogue& cat, int count, int left_out) {
+  const EntryStore& store = cat.store;
   size_t size = 0;
   for (int slot = 1; slot <= count; ++slot)
     size += store.Artist(slot).size() + store.Title(slot).size() + 4;
@@ -158,7 +154,7 @@ void RewriteCollection(int count, int left_out) {
     host::AppendLine(bytes, store.Artist(slot));
     host::AppendLine(bytes, store.Title(slot));
   }
-  host::ReplaceFile(host::HostPath(CurrentMedia.file), bytes);
+  host::ReplaceFile(cat.drives.HostPath(cat.CurrentMedia.file), bytes);
 }
 
 std::string UpcaseText(std::string_view text) {

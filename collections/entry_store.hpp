@@ -1,5 +1,5 @@
 #pragma once
-// The collection file format and the program-wide store of entries it is loaded into.
+// The collection file format and the store of entries it is loaded into.
 
 #include <algorithm>
 #include <array>
@@ -144,18 +144,19 @@ class EntryStore {
   PlainArray<char> text_;
 };
 
-EntryStore& TheEntryStore();
-
 // How a screen empties the store before loading into it.
 enum class StoreClearing { kEmpty, kTenBlanks, kNone };
 
-// Loads the bound file (or the given DOS path) into the store; returns the count.
-int LoadCollection(StoreClearing clearing = StoreClearing::kEmpty);
-int LoadCollection(std::string_view dos_path, StoreClearing clearing);
+struct Catalogue;
+
+// Loads the bound file (or the given DOS path) into the catalogue's store; returns the
+// count.
+int LoadCollection(Catalogue& cat, StoreClearing clearing = StoreClearing::kEmpty);
+int LoadCollection(Catalogue& cat, std::string_view dos_path, StoreClearing clearing);
 // Adds one entry at the end of the bound file.
-void AppendEntry(const Entry& entry);
+void AppendEntry(Catalogue& cat, const Entry& entry);
 // Writes slots 1..count of the store to the bound file, leaving out one slot (0: none).
-void RewriteCollection(int count, int left_out = 0);
+void RewriteCollection(Catalogue& cat, int count, int left_out = 0);
 // a to z as A to Z; every other character unchanged.
 std::string UpcaseText(std::string_view text);
 

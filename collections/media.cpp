@@ -4,18 +4,16 @@
 
 namespace pwk {
 
-SelectedMedia CurrentMedia;
-
 const MediaType& MediaByLetter(char letter) {
   for (const MediaType& media : kMediaTypes)
     if (media.letter == letter) return media;
   throw std::invalid_argument("no media type for this letter");
 }
 
-void BindMedia(char letter) {
-  const MediaType& media = MediaByLetter(letter);
-  CurrentMedia.display_name = media.display_name;
-  CurrentMedia.file = media.file;
+void BindMedia(SelectedMedia& media, char letter) {
+  const MediaType& row = MediaByLetter(letter);
+  media.display_name = row.display_name;
+  media.file = row.file;
 }
 
 }  // namespace pwk

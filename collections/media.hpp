@@ -31,9 +31,8 @@ struct SelectedMedia {
   std::string display_name;
   std::string file;  // DOS path; empty until a media key is pressed
 };
-extern SelectedMedia CurrentMedia;
 
-// CurrentMedia := the table row of the letter.
-void BindMedia(char letter);
+// media := the table row of the letter.
+void BindMedia(SelectedMedia& media, char letter);
 
 }  // namespace pwk

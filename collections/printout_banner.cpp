@@ -17,8 +17,7 @@ std::string RightAligned(std::string_view text, size_t width) {
   return field;
 }
 
-void PrintBanner(std::string_view display_name) {
-  PrinterStream& printer = Printer();
+void PrintBanner(PrinterStream& printer, const Date& date, std::string_view display_name) {
   const std::string indent(kBoxIndent, ' ');
   const std::string rule(kBoxWidth, static_cast<char>(kBoxHorizontal));
   std::string title = "  PLATTERWICK";
@@ -31,8 +30,7 @@ void PrintBanner(std::string_view display_name) {
                     static_cast<char>(kBoxBottomRight));
   printer.WriteLine();
   printer.WriteLine();
-  printer.WriteLine(DateLineForPrinter(StartDate) + " " + std::string(display_name) +
-                    " Collection");
+  printer.WriteLine(DateLineForPrinter(date) + " " + std::string(display_name) + " Collection");
 }
 
 }  // namespace pwk

@@ -3,7 +3,8 @@
 #include "collections/entry_store.hpp"
 #include "collections/media.hpp"
 #include "collections/view_order.hpp"
-#include "shell/console_ops.hpp"
+#include "shell/catalogue.hpp"
+#include "shell/console.hpp"
 #include "shell/dos_keys.hpp"
 #include "shell/screen_kit.hpp"
 
@@ -14,107 +15,106 @@ namespace {
 constexpr int kPageRows = 16;
 constexpr int kFirstListRow = 7;
 
-void DrawViewScreen() {
-  SetViewport(1, 1, 80, 25);
-  ClearViewport();
-  SetForeground(kBlue);
-  SetBackground(kLightGrey);
-  SetViewport(1, 1, 80, 3);
-  ClearViewport();
-  SetViewport(1, 1, 80, 25);
-  MoveTo(33, 2);
-  PutText("View Collection");
-  SetForeground(kYellow);
-  PaintBlock(1, 4, 80, 25, kBlue);
-  const std::string& name = CurrentMedia.display_name;
-  TextAt(3, 23, kYellow, kBlue, "Media: ");
-  PutText(name);
-  TextAt(3, 5, kYellow, kBlue, "Artist Name");
-  TextAt(34, 5, kYellow, kBlue, name);
-  PutText(" Title");
-  MoveTo(3, 25);
-  DateLine();
-  DrawFrame(1, 4, 79, 5);
-  SetForeground(kWhite);
-  PaintBlock(2, 7, 79, 22, kBlack);
+void DrawViewScreen(Console& con, const Date& date, const std::string& name) {
+  con.SetViewport(1, 1, 80, 25);
+  con.ClearViewport();
+  con.SetForeground(kBlue);
+  con.SetBackground(kLightGrey);
+  con.SetViewport(1, 1, 80, 3);
+  con.ClearViewport();
+  con.SetViewport(1, 1, 80, 25);
+  con.MoveTo(33, 2);
+  con.PutText("View Collection");
+  con.SetForeground(kYellow);
+  PaintBlock(con, 1, 4, 80, 25, kBlue);
+  TextAt(con, 3, 23, kYellow, kBlue, "Media: ");
+  con.PutText(name);
+  TextAt(con, 3, 5, kYellow, kBlue, "Artist Name");
+  TextAt(con, 34, 5, kYellow, kBlue, name);
+  con.PutText(" Title");
+  con.MoveTo(3, 25);
+  DateLine(con, date);
+  DrawFrame(con, 1, 4, 79, 5);
+  con.SetForeground(kWhite);
+  PaintBlock(con, 2, 7, 79, 22, kBlack);
 }
 
-void ShowEntry(int slot, int page_row) {
-  const EntryStore& store = TheEntryStore();
-  TextAt(3, kFirstListRow + page_row, kWhite, kBlack, store.Artist(slot));
-  TextAt(34, kFirstListRow + page_row, kWhite, kBlack, store.Title(slot));
-  PutLine();
+void ShowEntry(Console& con, const EntryStore& store, int slot, int page_row) {
+  TextAt(con, 3, kFirstListRow + page_row, kWhite, kBlack, store.Artist(slot));
+  TextAt(con, 34, kFirstListRow + page_row, kWhite, kBlack, store.Title(slot));
+  con.PutLine();
 }
 
-void PleaseWait() {
-  TextAt(63, 24, kBlinkWhite, kBlue, "Please Wait...");
-  MoveTo(77, 24);
-  SetForeground(kWhite);
-  SetBackground(kBlack);
+void PleaseWait(Console& con) {
+  TextAt(con, 63, 24, kBlinkWhite, kBlue, "Please Wait...");
+  con.MoveTo(77, 24);
+  con.SetForeground(kWhite);
+  con.SetBackground(kBlack);
 }
 
-void PagePromptTexts() {
-  TextAt(3, 24, kRed, kBlue, "Esc");
-  TextAt(6, 24, kWhite, kBlue, "ape = Exit");
-  TextAt(18, 24, kRed, kBlue, "C");
-  TextAt(19, 24, kWhite, kBlue, "ontinue");
-  MoveTo(3, 24);
+void PagePromptTexts(Console& con) {
+  TextAt(con, 3, 24, kRed, kBlue, "Esc");
+  TextAt(con, 6, 24, kWhite, kBlue, "ape = Exit");
+  TextAt(con, 18, 24, kRed, kBlue, "C");
+  TextAt(con, 19, 24, kWhite, kBlue, "ontinue");
+  con.MoveTo(3, 24);
 }
 
 // True to go on to the next page, false on Escape.
-bool PagePrompt() {
-  SetForeground(kWhite);
-  PaintBlock(1, 24, 79, 24, kBlue);
+bool PagePrompt(Console& con) {
+  con.SetForeground(kWhite);
+  PaintBlock(con, 1, 24, 79, 24, kBlue);
   for (;;) {
-    PagePromptTexts();
-    int key = GetKey();
+    PagePromptTexts(con);
+    int key = con.GetKey();
     if (UpcaseKey(key) == 'C') return true;
     if (key == kEsc) return false;
   }
 }
 
 // Lists the entries page by page; the notice follows every first character's group.
-void ScanAndShow(int count) {
-  const ViewOrder order = OrderForView(TheEntryStore(), count);
+void ScanAndShow(Console& con, const EntryStore& store, int count) {
+  const ViewOrder order = OrderForView(store, count);
   int page_row = 0;
   size_t next = 0;
   for (int group_end : order.group_end) {
     for (; next < static_cast<size_t>(group_end); ++next) {
       if (page_row < kPageRows) {
-        ShowEntry(order.slots[next], page_row++);
+        ShowEntry(con, store, order.slots[next], page_row++);
         continue;
       }
-      if (!PagePrompt()) {
-        SetForeground(kWhite);
-        PaintBlock(2, 7, 79, 22, kBlack);
+      if (!PagePrompt(con)) {
+        con.SetForeground(kWhite);
+        PaintBlock(con, 2, 7, 79, 22, kBlack);
         return;
       }
-      SetForeground(kWhite);
-      PaintBlock(1, 24, 79, 24, kBlue);
-      PaintBlock(2, 7, 79, 22, kBlack);
-      ShowEntry(order.slots[next], 0);
+      con.SetForeground(kWhite);
+      PaintBlock(con, 1, 24, 79, 24, kBlue);
+      PaintBlock(con, 2, 7, 79, 22, kBlack);
+      ShowEntry(con, store, order.slots[next], 0);
       page_row = 1;
     }
-    PleaseWait();
+    PleaseWait(con);
   }
 }
 
-void EndPromptTexts() {
-  TextAt(55, 24, kWhite, kBlue, "Hit");
-  TextAt(59, 24, kRed, kBlue, "Esc");
-  TextAt(63, 24, kWhite, kBlue, "to Exit...");
+void EndPromptTexts(Console& con) {
+  TextAt(con, 55, 24, kWhite, kBlue, "Hit");
+  TextAt(con, 59, 24, kRed, kBlue, "Esc");
+  TextAt(con, 63, 24, kWhite, kBlue, "to Exit...");
 }
 
 }  // namespace
 
-void ViewCollection() {
-  DrawViewScreen();
-  const int count = LoadCollection(StoreClearing::kEmpty);
-  ScanAndShow(count);
-  SetForeground(kWhite);
-  PaintBlock(1, 24, 79, 24, kBlue);
-  do EndPromptTexts();
-  while (GetKey() != kEsc);
+void ViewCollection(Catalogue& cat) {
+  Console& con = cat.console;
+  DrawViewScreen(con, cat.StartDate, cat.CurrentMedia.display_name);
+  const int count = LoadCollection(cat, StoreClearing::kEmpty);
+  ScanAndShow(con, cat.store, count);
+  con.SetForeground(kWhite);
+  PaintBlock(con, 1, 24, 79, 24, kBlue);
+  do EndPromptTexts(con);
+  while (con.GetKey() != kEsc);
 }
 
 }  // namespace pwk

@@ -2,7 +2,9 @@
 
 namespace pwk {
 
+struct Catalogue;
+
 // Lists the bound collection ordered by the artist's first two characters, sixteen to a page.
-void ViewCollection();
+void ViewCollection(Catalogue& cat);
 
 }  // namespace pwk

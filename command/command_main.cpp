@@ -7,6 +7,7 @@
 
 #include "command/interpreter.hpp"
 #include "shell/host_files.hpp"
+#include "shell/host_paths.hpp"
 #include "shell/program_info.hpp"
 
 namespace {
@@ -46,7 +47,8 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> args(argv + 1, argv + argc);
   int outcome = pwk::command::RunCommandLine(
-      args, [](std::string_view text) { (void)pwk::host::WriteAll(STDOUT_FILENO, text); });
+      pwk::host::DriveMap::FromEnvironment(), args,
+      [](std::string_view text) { (void)pwk::host::WriteAll(STDOUT_FILENO, text); });
   if (outcome == pwk::command::kInterrupted) {
     // The caller learns of the interrupt the usual way: the process ends by the signal.
     std::signal(SIGINT, SIG_DFL);

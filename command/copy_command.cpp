@@ -20,10 +20,10 @@ constexpr std::string_view kNoneCopied = "        0 file(s) copied";
 constexpr std::string_view kOneCopied = "        1 file(s) copied";
 
 // The drive a DOS path names, for the device messages.
-char DriveOf(std::string_view dos_path) {
+char DriveOf(const host::DriveMap& drives, std::string_view dos_path) {
   if (dos_path.size() >= 2 && dos_path[1] == ':')
     return static_cast<char>(std::toupper(static_cast<unsigned char>(dos_path[0])));
-  return host::CurrentDrive();
+  return drives.CurrentDrive();
 }
 
 int Fail(const Output& out, std::string_view message) {
@@ -77,9 +77,10 @@ ssize_t ReadBlock(int fd, std::vector<char>& block) {
 
 }  // namespace
 
-int CopyCommand(std::string_view source, std::string_view target, const Output& out) {
-  std::string from = host::HostPath(source);
-  std::string to = host::HostPath(target);
+int CopyCommand(const host::DriveMap& drives, std::string_view source, std::string_view target,
+                const Output& out) {
+  std::string from = drives.HostPath(source);
+  std::string to = drives.HostPath(target);
   if (from.empty() || to.empty()) return Fail(out, "Invalid drive");
 
   std::string source_name(source);
@@ -120,18 +121,19 @@ int CopyCommand(std::string_view source, std::string_view target, const Output& 
   for (;;) {
     ssize_t got = ReadBlock(in, block);
     if (got < 0) {
-      message =
-          gInterrupted ? "^C" : std::string("Read fault error reading drive ") + DriveOf(source);
+      message = gInterrupted
+                    ? "^C"
+                    : std::string("Read fault error reading drive ") + DriveOf(drives, source);
       break;
     }
     if (got == 0) break;
     if (int error = host::WriteAll(dest, std::string_view(block.data(), got)); error != 0) {
-      message = WriteMessage(error, DriveOf(target));
+      message = WriteMessage(error, DriveOf(drives, target));
       break;
     }
   }
-  if (message.empty() && ::fsync(dest) != 0) message = WriteMessage(errno, DriveOf(target));
-  if (::close(dest) != 0 && message.empty()) message = WriteMessage(errno, DriveOf(target));
+  if (message.empty() && ::fsync(dest) != 0) message = WriteMessage(errno, DriveOf(drives, target));
+  if (::close(dest) != 0 && message.empty()) message = WriteMessage(errno, DriveOf(drives, target));
   ::close(in);
   if (!message.empty()) {
     // A target that holds only part of the file must not pass for a copy.

@@ -45,10 +45,10 @@ struct Where {
   bool at_root;
 };
 
-Where WorkingDirectory(const fs::path& cwd) {
-  char drive = host::CurrentDrive();
+Where WorkingDirectory(const host::DriveMap& drives, const fs::path& cwd) {
+  char drive = drives.CurrentDrive();
   std::error_code ec;
-  fs::path root = fs::weakly_canonical(fs::absolute(host::DriveRoot(drive), ec), ec);
+  fs::path root = fs::weakly_canonical(fs::absolute(drives.Root(drive), ec), ec);
   fs::path relative = cwd.lexically_relative(root);
   if (ec || relative.empty() || *relative.begin() == "..") return {drive, cwd.string(), false};
   std::string dos_path = std::string(1, drive) + ":\\";
@@ -60,14 +60,14 @@ Where WorkingDirectory(const fs::path& cwd) {
 
 }  // namespace
 
-int WideListing(const Output& out) {
+int WideListing(const host::DriveMap& drives, const Output& out) {
   std::error_code ec;
   fs::path cwd = fs::current_path(ec);
   if (ec) {
     Say(out, "Invalid directory");
     return kFailed;
   }
-  Where where = WorkingDirectory(cwd);
+  Where where = WorkingDirectory(drives, cwd);
   std::vector<std::string> names;
   unsigned long long bytes = 0;
   size_t count = 0;

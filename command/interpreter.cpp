@@ -42,8 +42,8 @@ int Cls(const Output& out) {
   return kSucceeded;
 }
 
-int Dir(const std::vector<std::string>& switches, const std::vector<std::string>& params,
-        const Output& out) {
+int Dir(const host::DriveMap& drives, const std::vector<std::string>& switches,
+        const std::vector<std::string>& params, const Output& out) {
   bool wide = false;
   for (const std::string& s : switches) {
     if (Upper(s) != "/W") {
@@ -61,11 +61,11 @@ int Dir(const std::vector<std::string>& switches, const std::vector<std::string>
     Say(out, "Bad command or file name");
     return kFailed;
   }
-  return WideListing(out);
+  return WideListing(drives, out);
 }
 
-int Copy(const std::vector<std::string>& switches, const std::vector<std::string>& params,
-         const Output& out) {
+int Copy(const host::DriveMap& drives, const std::vector<std::string>& switches,
+         const std::vector<std::string>& params, const Output& out) {
   for (const std::string& s : switches) {
     std::string upper = Upper(s);
     if (upper != "/A" && upper != "/B" && upper != "/V" && upper != "/Y" && upper != "/-Y") {
@@ -82,7 +82,7 @@ int Copy(const std::vector<std::string>& switches, const std::vector<std::string
     return kFailed;
   }
   // Without a target the file comes into the working directory, as on DOS.
-  return CopyCommand(params[0], params.size() == 2 ? params[1] : std::string("."), out);
+  return CopyCommand(drives, params[0], params.size() == 2 ? params[1] : std::string("."), out);
 }
 
 }  // namespace
@@ -92,7 +92,8 @@ void Say(const Output& out, std::string_view text) {
   out("\r\n");
 }
 
-int RunCommandLine(const std::vector<std::string>& args, const Output& out) {
+int RunCommandLine(const host::DriveMap& drives, const std::vector<std::string>& args,
+                   const Output& out) {
   std::string line;
   for (const std::string& arg : args) {
     if (!line.empty()) line += ' ';
@@ -119,9 +120,9 @@ int RunCommandLine(const std::vector<std::string>& args, const Output& out) {
   for (std::string& word : words) (IsSwitch(word) ? switches : params).push_back(std::move(word));
 
   std::string command = Upper(name);
-  if (command == "COPY") return Copy(switches, params, out);
+  if (command == "COPY") return Copy(drives, switches, params, out);
   if (command == "CLS" && switches.empty() && params.empty()) return Cls(out);
-  if (command == "DIR") return Dir(switches, params, out);
+  if (command == "DIR") return Dir(drives, switches, params, out);
   Say(out, "Bad command or file name");
   return kFailed;
 }

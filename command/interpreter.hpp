@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/host_paths.hpp"
+
 namespace pwk::command {
 
 // Where the interpreter's messages go: standard output in the program, a string in tests.
@@ -23,12 +25,14 @@ extern volatile std::sig_atomic_t gInterrupted;
 
 // The arguments after the program name, as the installer passes them: "/C", "Copy",
 // "PWK.EXE", "C:\PWK". They are joined at blanks and read as one command line.
-int RunCommandLine(const std::vector<std::string>& args, const Output& out);
+int RunCommandLine(const host::DriveMap& drives, const std::vector<std::string>& args,
+                   const Output& out);
 
 // COPY source target: a file into a directory or onto a file.
-int CopyCommand(std::string_view source, std::string_view target, const Output& out);
+int CopyCommand(const host::DriveMap& drives, std::string_view source, std::string_view target,
+                const Output& out);
 // DIR/W: a wide listing of the working directory.
-int WideListing(const Output& out);
+int WideListing(const host::DriveMap& drives, const Output& out);
 
 // A message line as DOS writes it: the text and 13 10.
 void Say(const Output& out, std::string_view text);

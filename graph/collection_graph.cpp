@@ -5,7 +5,8 @@
 
 #include "collections/entry_store.hpp"
 #include "collections/media.hpp"
-#include "shell/console_ops.hpp"
+#include "shell/catalogue.hpp"
+#include "shell/console.hpp"
 #include "shell/dos_keys.hpp"
 #include "shell/screen_kit.hpp"
 
@@ -23,95 +24,97 @@ int BarLength(int count) {
   return cells > kLongestBar ? kLongestBar : cells;
 }
 
-void Repeat(int ch, int times) {
-  for (int i = 0; i < times; ++i) PutChar(ch);
+void Repeat(Console& con, int ch, int times) {
+  for (int i = 0; i < times; ++i) con.PutChar(ch);
 }
 
-void AxisRow() {
-  PutText("                ");
-  PutChar(kBoxVertical);
-  PutLine();
+void AxisRow(Console& con) {
+  con.PutText("                ");
+  con.PutChar(kBoxVertical);
+  con.PutLine();
 }
 
-void BarRow(std::string_view label, int count) {
-  PutText(label);
-  PutChar(kBoxVertical);
-  DrawBar(count);
+void BarRow(Console& con, std::string_view label, int count) {
+  con.PutText(label);
+  con.PutChar(kBoxVertical);
+  DrawBar(con, count);
 }
 
-void TotalLine(int row, std::string_view label, int count) {
-  MoveTo(23, row);
-  PutText(label);
-  PutInt(count);
+void TotalLine(Console& con, int row, std::string_view label, int count) {
+  con.MoveTo(23, row);
+  con.PutText(label);
+  con.PutInt(count);
 }
 
 }  // namespace
 
-void DrawBar(int count) {
+void DrawBar(Console& con, int count) {
   for (int i = BarLength(count); i > 0; --i) {
-    SetForeground(kYellow);
-    PutChar(kDarkShade);
-    SetForeground(kGreen);
+    con.SetForeground(kYellow);
+    con.PutChar(kDarkShade);
+    con.SetForeground(kGreen);
   }
-  PutLine();
+  con.PutLine();
 }
 
-void CollectionGraph() {
+void CollectionGraph(Catalogue& cat) {
+  Console& con = cat.console;
   // Every file is counted before anything is drawn, so a missing one stops the program
   // with its message over the main menu. The store is emptied before each count: it keeps
   // its texts in one growing buffer, which loads on top of each other would grow with
   // every visit of this screen.
   std::array<int, kCollectionLetters.size()> counts{};
   for (size_t i = 0; i < kCollectionLetters.size(); ++i)
-    counts[i] = LoadCollection(MediaByLetter(kCollectionLetters[i]).file, StoreClearing::kEmpty);
+    counts[i] =
+        LoadCollection(cat, MediaByLetter(kCollectionLetters[i]).file, StoreClearing::kEmpty);
   const int total = counts[0] + counts[1] + counts[2] + counts[3];
 
-  SetViewport(1, 1, kScreenColumns, kScreenRows);
-  SetForeground(kWhite);
-  SetBackground(kBlue);
-  ClearViewport();
-  MoveTo(13, 2);
-  PutText("Graphical Representation of Entire Platterwick");
-  PutLine();
-  PutLine();
-  PutLine();
-  MoveTo(28, 4);
-  DateLine();
-  TextAt(31, 5, kBlinkMagenta, kBlue, "<Enter> to Continue.");
-  SetForeground(kGreen);
-  PutLine();
-  PutLine();
-  PutLine();
-  AxisRow();
-  BarRow(" Compact Discs  ", counts[0]);
-  AxisRow();
-  BarRow(" Cassette Tapes ", counts[1]);
-  AxisRow();
-  BarRow(" Albums         ", counts[2]);
-  AxisRow();
-  BarRow(" 8-Track Tapes  ", counts[3]);
-  PutText("                ");
-  PutChar(kBoxBottomLeft);
-  PutLine();
-  MoveTo(18, 16);
-  Repeat(kBoxHorizontal, 55);
-  PutLine();
-  PutText("     ----50---100--150--200--250--300--350--400--450--500--", 71);
-  PutLine();
-  SetForeground(kRed);
-  PutText(" Total Number of Entries ", 55);
-  PutLine();
-  SetForeground(kYellow);
-  TotalLine(20, "Total number of Compact Discs : ", counts[0]);
-  TotalLine(21, "Total number of Cassette Tapes: ", counts[1]);
-  TotalLine(22, "Total number of Albums        : ", counts[2]);
-  TotalLine(23, "Total number of 8-Track Tapes : ", counts[3]);
-  MoveTo(19, 24);
-  Repeat(kBoxHorizontal, 44);
-  PutLine();
+  con.SetViewport(1, 1, kScreenColumns, kScreenRows);
+  con.SetForeground(kWhite);
+  con.SetBackground(kBlue);
+  con.ClearViewport();
+  con.MoveTo(13, 2);
+  con.PutText("Graphical Representation of Entire Platterwick");
+  con.PutLine();
+  con.PutLine();
+  con.PutLine();
+  con.MoveTo(28, 4);
+  DateLine(con, cat.StartDate);
+  TextAt(con, 31, 5, kBlinkMagenta, kBlue, "<Enter> to Continue.");
+  con.SetForeground(kGreen);
+  con.PutLine();
+  con.PutLine();
+  con.PutLine();
+  AxisRow(con);
+  BarRow(con, " Compact Discs  ", counts[0]);
+  AxisRow(con);
+  BarRow(con, " Cassette Tapes ", counts[1]);
+  AxisRow(con);
+  BarRow(con, " Albums         ", counts[2]);
+  AxisRow(con);
+  BarRow(con, " 8-Track Tapes  ", counts[3]);
+  con.PutText("                ");
+  con.PutChar(kBoxBottomLeft);
+  con.PutLine();
+  con.MoveTo(18, 16);
+  Repeat(con, kBoxHorizontal, 55);
+  con.PutLine();
+  con.PutText("     ----50---100--150--200--250--300--350--400--450--500--", 71);
+  con.PutLine();
+  con.SetForeground(kRed);
+  con.PutText(" Total Number of Entries ", 55);
+  con.PutLine();
+  con.SetForeground(kYellow);
+  TotalLine(con, 20, "Total number of Compact Discs : ", counts[0]);
+  TotalLine(con, 21, "Total number of Cassette Tapes: ", counts[1]);
+  TotalLine(con, 22, "Total number of Albums        : ", counts[2]);
+  TotalLine(con, 23, "Total number of 8-Track Tapes : ", counts[3]);
+  con.MoveTo(19, 24);
+  Repeat(con, kBoxHorizontal, 44);
+  con.PutLine();
   // No line end after the grand total: on the last row it would scroll the screen.
-  TotalLine(25, "Total CDs,Cassettes,Albums,8-Tracks = ", total);
-  AwaitEnter();
+  TotalLine(con, 25, "Total CDs,Cassettes,Albums,8-Tracks = ", total);
+  AwaitEnter(con);
 }
 
 }  // namespace pwk

@@ -2,10 +2,13 @@
 
 namespace pwk {
 
+class Console;
+struct Catalogue;
+
 // Bars of the four collection sizes; returns on Enter.
-void CollectionGraph();
+void CollectionGraph(Catalogue& cat);
 
 // The bar of one count at the cursor, ten entries to a cell, then a line end.
-void DrawBar(int count);
+void DrawBar(Console& con, int count);
 
 }  // namespace pwk

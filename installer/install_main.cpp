@@ -1,6 +1,8 @@
 // INSTALL.EXE: sets up \PWK on drive C or D.
 #include "installer/installer.hpp"
 #include "installer/interpreter_start.hpp"
+#include "shell/clock.hpp"
+#include "shell/host_paths.hpp"
 #include "shell/program_info.hpp"
 #include "shell/program_main.hpp"
 
@@ -27,5 +29,9 @@ int main(int argc, char** argv) {
   // Before the terminal installs its handlers: the interpreter gets the system's.
   pwk::install::RecordSystemHandling();
   pwk::install::AnchorDriveRoots();
-  return pwk::RunOnTerminal("INSTALL.EXE", pwk::install::RunInstaller);
+  return pwk::RunOnTerminal("INSTALL.EXE", [](pwk::Console& console) {
+    const pwk::host::SystemClock clock;
+    pwk::install::Installation setup(console, clock, pwk::host::DriveMap::FromEnvironment());
+    pwk::install::RunInstaller(setup);
+  });
 }

@@ -11,44 +11,37 @@
 
 #include "installer/interpreter_start.hpp"
 #include "shell/console.hpp"
-#include "shell/console_ops.hpp"
 #include "shell/dos_keys.hpp"
 #include "shell/host_files.hpp"
 #include "shell/host_paths.hpp"
-#include "shell/program_main.hpp"
 #include "shell/program_stop.hpp"
-#include "shell/screen_kit.hpp"
-#include "shell/system_date.hpp"
-#include "shell/terminal.hpp"
 
 namespace pwk::install {
 
 namespace {
 
-// The copy screen gives way to the completion screen at once, so what went wrong with
-// the copies is said again once the terminal is handed back.
-std::vector<std::string> gCopyProblems;
-
-void Report(const std::string& problem) {
-  PutText(problem);
-  PutLine();
-  gCopyProblems.push_back(problem);
+void Report(Installation& setup, const std::string& problem) {
+  setup.console.PutText(problem);
+  setup.console.PutLine();
+  setup.copy_problems.push_back(problem);
 }
 
 // Copies one program file with the interpreter, its output from the cursor at (17, row).
 // A copy that the interpreter reports as failed gets a line of its own under its
 // message, so the completion screen never follows a copy that silently did not happen.
-StartOutcome CopyProgramFile(std::string_view file, std::string_view directory, int row) {
-  SetForeground(kWhite);
-  SetBackground(kCyan);
-  MoveTo(17, row);
+StartOutcome CopyProgramFile(Installation& setup, std::string_view file, std::string_view directory,
+                             int row) {
+  Console& con = setup.console;
+  con.SetForeground(kWhite);
+  con.SetBackground(kCyan);
+  con.MoveTo(17, row);
   std::string command_line = "/C Copy " + std::string(file) + " " + std::string(directory);
   // The program files are taken from the current directory, as the owner started us.
-  StartOutcome outcome = StartInterpreter(command_line, InterpreterOutput::kIntoConsole);
+  StartOutcome outcome = StartInterpreter(con, command_line, InterpreterOutput::kIntoConsole);
   if (outcome.started && !outcome.succeeded) {
-    if (TheConsole().CursorColumn() != 1) PutLine();
-    MoveTo(17, TheConsole().CursorRow());
-    Report("Could not copy " + std::string(file));
+    if (con.CursorColumn() != 1) con.PutLine();
+    con.MoveTo(17, con.CursorRow());
+    Report(setup, "Could not copy " + std::string(file));
   }
   return outcome;
 }
@@ -65,71 +58,81 @@ void AnchorDriveRoots() {
   }
 }
 
-char AskDrive() {
+char AskDrive(Console& con) {
   for (;;) {
-    MoveTo(54, 8);
-    int key = UpcaseKey(GetKey());
+    con.MoveTo(54, 8);
+    int key = UpcaseKey(con.GetKey());
     if (key == 'C' || key == 'D') return static_cast<char>(key);
     if (key == kEsc) return 0;
   }
 }
 
-void PrepareDriveRoot(char drive) {
-  std::string root = host::DriveRoot(drive);
+void PrepareDriveRoot(const Installation& setup, char drive) {
+  std::string root = setup.drives.Root(drive);
   std::error_code ec;
   if (!root.empty() && !std::filesystem::exists(root, ec) && !ec)
     std::filesystem::create_directories(root, ec);
-  if (root.empty() || ec || !std::filesystem::is_directory(root, ec)) IoCheck(kErrDriveNotReady);
+  if (root.empty())
+    IoCheck(kErrDriveNotReady,
+            std::string("cannot make directory: drive ") + drive + ": has no folder");
+  if (ec) IoCheck(kErrDriveNotReady, "cannot make directory: " + root + ": " + ec.message());
+  if (!std::filesystem::is_directory(root, ec))
+    IoCheck(kErrDriveNotReady, "cannot make directory: " + root + ": " +
+                                   (ec ? ec.message() : std::string("not a directory")));
 }
 
-void CreateDataFiles(std::string_view directory) {
+void CreateDataFiles(const Installation& setup, std::string_view directory) {
   for (std::string_view name : kDataFiles)
-    host::CreateFile(host::HostPath(std::string(directory) + "\\" + std::string(name)));
+    host::CreateFile(setup.drives.HostPath(std::string(directory) + "\\" + std::string(name)));
 }
 
-void CopyProgramFiles(std::string_view directory) {
-  gCopyProblems.clear();
+void CopyProgramFiles(Installation& setup, std::string_view directory) {
+  setup.copy_problems.clear();
   StartOutcome second;
   {
     SystemHandling system_handling;
-    DrawCopyScreen();
-    CopyProgramFile("PWK.EXE", directory, 10);
-    second = CopyProgramFile("README.EXE", directory, 13);
+    DrawCopyScreen(setup);
+    CopyProgramFile(setup, "PWK.EXE", directory, 10);
+    second = CopyProgramFile(setup, "README.EXE", directory, 13);
   }
-  if (!second.started) Report("Could not execute COMMAND.COM");
-  PutLine();
-  if (Terminal* terminal = ActiveTerminal()) terminal->Present();
+  if (!second.started) Report(setup, "Could not execute COMMAND.COM");
+  setup.console.PutLine();
+  setup.console.Show();
 }
 
-void FinishInstallation(char drive) {
-  const std::string host_directory = host::HostPath(std::string(1, drive) + ":\\PWK");
-  if (::chdir(host_directory.c_str()) != 0)
-    IoCheck(host::ErrorNumber(errno, host::Access::kRead, host_directory));
-  DrawCompletionScreen(drive);
-  GetKey();
+void FinishInstallation(Installation& setup, char drive) {
+  Console& con = setup.console;
+  const std::string host_directory = setup.drives.HostPath(std::string(1, drive) + ":\\PWK");
+  if (::chdir(host_directory.c_str()) != 0) {
+    const int error = errno;
+    IoCheck(host::ErrorNumber(error, host::Access::kRead, host_directory),
+            HostErrorDetail("cannot change to directory", host_directory, error));
+  }
+  DrawCompletionScreen(setup, drive);
+  con.GetKey();
   // The listing is to stay on the screen: the terminal is handed back first.
-  if (Terminal* terminal = ActiveTerminal()) terminal->Restore();
-  StartInterpreter("/C CLS", InterpreterOutput::kStraightToTerminal);
-  StartInterpreter("/C DIR/W", InterpreterOutput::kStraightToTerminal);
-  for (const std::string& problem : gCopyProblems) std::fprintf(stderr, "%s\n", problem.c_str());
-  gCopyProblems.clear();
+  con.Suspend();
+  StartInterpreter(con, "/C CLS", InterpreterOutput::kStraightToTerminal);
+  StartInterpreter(con, "/C DIR/W", InterpreterOutput::kStraightToTerminal);
+  for (const std::string& problem : setup.copy_problems)
+    std::fprintf(stderr, "%s\n", problem.c_str());
+  setup.copy_problems.clear();
   // A Ctrl-C during the listing ends the installer as it would anywhere else.
-  TheConsole().CheckBreak();
+  con.CheckBreak();
 }
 
-void InstallOn(char drive) {
+void InstallOn(Installation& setup, char drive) {
   const std::string directory = std::string(1, drive) + ":\\PWK";
-  PrepareDriveRoot(drive);
-  host::MakeDirectory(host::HostPath(directory));
-  CreateDataFiles(directory);
-  CopyProgramFiles(directory);
-  FinishInstallation(drive);
+  PrepareDriveRoot(setup, drive);
+  host::MakeDirectory(setup.drives.HostPath(directory));
+  CreateDataFiles(setup, directory);
+  CopyProgramFiles(setup, directory);
+  FinishInstallation(setup, drive);
 }
 
-void RunInstaller() {
-  StartDate = host::SystemDate();
-  DrawDriveQuestion();
-  if (char drive = AskDrive(); drive != 0) InstallOn(drive);
+void RunInstaller(Installation& setup) {
+  DrawDriveQuestion(setup);
+  if (char drive = AskDrive(setup.console); drive != 0) InstallOn(setup, drive);
 }
 
 }  // namespace pwk::install

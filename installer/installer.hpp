@@ -5,6 +5,11 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "shell/clock.hpp"
+#include "shell/console.hpp"
+#include "shell/host_paths.hpp"
 
 namespace pwk::install {
 
@@ -12,25 +17,39 @@ namespace pwk::install {
 inline constexpr std::array<std::string_view, 6> kDataFiles = {
     "CDDATA.DAT", "ETDATA.DAT", "CTDATA.DAT", "ALDATA.DAT", "CONFIG.DAT", "WISHFILE.DAT"};
 
-// The whole installer, on the program console.
-void RunInstaller();
+// What the installer works with, built once by INSTALL.EXE (or a test).
+struct Installation {
+  Installation(Console& console, const host::Clock& clock, host::DriveMap drives)
+      : console(console), drives(std::move(drives)), StartDate(clock.Today()) {}
+
+  Console& console;
+  const host::DriveMap drives;
+  // The date of the screens' footer.
+  Date StartDate;
+  // The copy screen gives way to the completion screen at once, so what went wrong with
+  // the copies is said again once the terminal is handed back.
+  std::vector<std::string> copy_problems;
+};
+
+// The whole installer.
+void RunInstaller(Installation& setup);
 
 // The steps, each on its own for the tests.
-void DrawDriveQuestion();
+void DrawDriveQuestion(Installation& setup);
 // 'C' or 'D'; 0 after Esc.
-char AskDrive();
-void InstallOn(char drive);
+char AskDrive(Console& con);
+void InstallOn(Installation& setup, char drive);
 // A new host has no drive root yet: it is made. One that cannot be, or that is not a
 // directory, is a drive that is not ready.
-void PrepareDriveRoot(char drive);
+void PrepareDriveRoot(const Installation& setup, char drive);
 // The six files in \PWK of the installation directory ("C:\PWK"), each made empty.
-void CreateDataFiles(std::string_view directory);
+void CreateDataFiles(const Installation& setup, std::string_view directory);
 // The copy screen and the two copies, run under the system's handling of Ctrl-C.
-void CopyProgramFiles(std::string_view directory);
+void CopyProgramFiles(Installation& setup, std::string_view directory);
 // The directory becomes the current one; the completion screen, then CLS and DIR/W.
-void FinishInstallation(char drive);
-void DrawCopyScreen();
-void DrawCompletionScreen(char drive);
+void FinishInstallation(Installation& setup, char drive);
+void DrawCopyScreen(Installation& setup);
+void DrawCompletionScreen(Installation& setup, char drive);
 
 // Drive roots given as relative paths are fixed to the working directory at the start,
 // so that the interpreter, started elsewhere, finds the same drives.

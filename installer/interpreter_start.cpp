@@ -13,10 +13,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "shell/console_ops.hpp"
+#include "shell/console.hpp"
 #include "shell/dos_keys.hpp"
-#include "shell/program_main.hpp"
-#include "shell/terminal.hpp"
 
 extern char** environ;
 
@@ -47,7 +45,7 @@ std::vector<std::string> SplitAtBlanks(std::string_view line) {
 
 // The interpreter writes as a DOS program does; a lone 10 from a host program still
 // starts its next line at the left, as the terminal would show it.
-void ShowOnConsole(int fd) {
+void ShowOnConsole(Console& console, int fd) {
   std::array<char, 4096> chunk;
   for (;;) {
     ssize_t got = ::read(fd, chunk.data(), chunk.size());
@@ -55,11 +53,11 @@ void ShowOnConsole(int fd) {
     if (got <= 0) return;
     for (ssize_t i = 0; i < got; ++i) {
       if (chunk[i] == kLineFeed)
-        PutLine();
+        console.PutLine();
       else
-        PutChar(static_cast<uint8_t>(chunk[i]));
+        console.PutChar(static_cast<uint8_t>(chunk[i]));
     }
-    if (Terminal* terminal = ActiveTerminal()) terminal->Present();
+    console.Show();
   }
 }
 
@@ -109,8 +107,8 @@ std::string ProgramFolder() {
   return slash == 0 ? "/" : self.substr(0, slash);
 }
 
-StartOutcome StartInterpreter(std::string_view command_line, InterpreterOutput output,
-                              const std::string& working_directory) {
+StartOutcome StartInterpreter(Console& console, std::string_view command_line,
+                              InterpreterOutput output, const std::string& working_directory) {
   std::string program = InterpreterProgram();
   std::vector<std::string> words = SplitAtBlanks(command_line);
   std::vector<char*> argv;
@@ -136,7 +134,7 @@ StartOutcome StartInterpreter(std::string_view command_line, InterpreterOutput o
     return {};
   }
   if (pipe_ends[0] >= 0) {
-    ShowOnConsole(pipe_ends[0]);
+    ShowOnConsole(console, pipe_ends[0]);
     ::close(pipe_ends[0]);
   }
   int status = 0;

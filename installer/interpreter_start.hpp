@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+namespace pwk {
+class Console;
+}
+
 namespace pwk::install {
 
 struct StartOutcome {
@@ -29,9 +33,9 @@ void RecordSystemHandling();
 std::string ProgramFolder();
 
 // Starts the interpreter with the command line in the working directory (empty: the
-// current one) and waits for it to end.
-StartOutcome StartInterpreter(std::string_view command_line, InterpreterOutput output,
-                              const std::string& working_directory = {});
+// current one) and waits for it to end; its output kIntoConsole goes on this console.
+StartOutcome StartInterpreter(Console& console, std::string_view command_line,
+                              InterpreterOutput output, const std::string& working_directory = {});
 
 // While it lives, Ctrl-C reaches the started interpreter under the system's handling:
 // the terminal turns Ctrl-C into a signal again, and this program lets it pass by.

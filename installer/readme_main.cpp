@@ -19,5 +19,6 @@ const pwk::ProgramInfo kInfo{
 
 int main(int argc, char** argv) {
   if (auto answered = pwk::AnswerInfoRequest(argc, argv, kInfo)) return *answered;
-  return pwk::RunOnTerminal("README.EXE", [] { pwk::readme::ShowUserGuide(); });
+  return pwk::RunOnTerminal("README.EXE",
+                            [](pwk::Console& console) { pwk::readme::ShowUserGuide(console); });
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/console_ops.hpp"
+#include "shell/console.hpp"
 #include "shell/dos_keys.hpp"
 #include "shell/screen_kit.hpp"
 
@@ -33,35 +33,35 @@ std::vector<Page> GuidePages(std::string_view text) {
   return pages;
 }
 
-void DrawGuidePage(const Page& page, int index, int count) {
-  SetForeground(kWhite);
-  SetBackground(kBlue);
-  ClearViewport();
-  TextAt(30, 2, kWhite, kBlue, "PLATTERWICK");
-  SetForeground(kWhite);
+void DrawGuidePage(Console& con, const Page& page, int index, int count) {
+  con.SetForeground(kWhite);
+  con.SetBackground(kBlue);
+  con.ClearViewport();
+  TextAt(con, 30, 2, kWhite, kBlue, "PLATTERWICK");
+  con.SetForeground(kWhite);
   int row = kFirstTextRow;
   for (std::string_view line : page) {
-    MoveTo(2, row++);
-    PutText(line.substr(0, kScreenColumns - 2));
+    con.MoveTo(2, row++);
+    con.PutText(line.substr(0, kScreenColumns - 2));
   }
-  PaintBlock(1, 25, 80, 25, kBlack);
-  TextAt(3, 25, kWhite, kBlack,
+  PaintBlock(con, 1, 25, 80, 25, kBlack);
+  TextAt(con, 3, 25, kWhite, kBlack,
          "Page " + std::to_string(index + 1) + " of " + std::to_string(count));
-  TextAt(45, 25, kYellow, kBlack,
+  TextAt(con, 45, 25, kYellow, kBlack,
          index + 1 < count ? "Any key = next page   Esc = end" : "Any key = end");
-  MoveTo(1, 25);
+  con.MoveTo(1, 25);
 }
 
-void ShowUserGuide(std::string_view text) {
+void ShowUserGuide(Console& con, std::string_view text) {
   std::vector<Page> pages = GuidePages(text);
   const int count = static_cast<int>(pages.size());
   for (int index = 0; index < count; ++index) {
-    DrawGuidePage(pages[index], index, count);
-    if (GetKey() == kEsc) break;
+    DrawGuidePage(con, pages[index], index, count);
+    if (con.GetKey() == kEsc) break;
   }
-  SetForeground(kLightGrey);
-  SetBackground(kBlack);
-  ClearViewport();
+  con.SetForeground(kLightGrey);
+  con.SetBackground(kBlack);
+  con.ClearViewport();
 }
 
 }  // namespace pwk::readme

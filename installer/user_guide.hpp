@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/console.hpp"
+
 namespace pwk::readme {
 
 // The guide's text, embedded from installer/user_guide.txt at build time. A line that
@@ -18,8 +20,8 @@ using Page = std::vector<std::string_view>;
 std::vector<Page> GuidePages(std::string_view text);
 
 // Draws page `index` of `count`.
-void DrawGuidePage(const Page& page, int index, int count);
+void DrawGuidePage(Console& con, const Page& page, int index, int count);
 // Shows the pages one after another; any key turns the page, Esc ends.
-void ShowUserGuide(std::string_view text = kUserGuide);
+void ShowUserGuide(Console& con, std::string_view text = kUserGuide);
 
 }  // namespace pwk::readme

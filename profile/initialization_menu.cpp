@@ -6,7 +6,8 @@
 
 #include "collections/entry_store.hpp"
 #include "profile/owner_profile.hpp"
-#include "shell/console_ops.hpp"
+#include "shell/catalogue.hpp"
+#include "shell/console.hpp"
 #include "shell/dos_keys.hpp"
 #include "shell/screen_kit.hpp"
 
@@ -38,53 +39,53 @@ constexpr std::array<ProfileField, 6> kFields = {{
     {&OwnerProfile::zip_code, 5, 15, 37, "ZipCode:", 37, 'Z', 'Z', 46, 52, 46, 52, 46, 52},
 }};
 
-void FullScreen() {
-  SetViewport(1, 1, kScreenColumns, kScreenRows);
+void FullScreen(Console& con) {
+  con.SetViewport(1, 1, kScreenColumns, kScreenRows);
 }
 
-void DrawLabels() {
+void DrawLabels(Console& con) {
   for (const ProfileField& field : kFields)
-    TextAt(field.label_column, field.row, kBlue, kCyan, field.label);
+    TextAt(con, field.label_column, field.row, kBlue, kCyan, field.label);
 }
 
 // The clears set only their background: their blanks keep the foreground set before,
 // the caller's at first, then the title's blue.
-void DrawScreen() {
-  FullScreen();
-  SetBackground(kBlue);
-  ClearViewport();
-  PaintBlock(1, 1, 80, 3, kLightGrey);
-  TextAt(30, 2, kBlue, kLightGrey, "Initialization Menu");
-  PaintBlock(1, 4, 80, 25, kBlue);
-  PaintBlock(17, 7, 64, 21, kCyan);
-  SetForeground(kWhite);
-  DrawFrame(17, 7, 64, 20);
-  PaintBlock(1, 24, 80, 25, kBlack);
-  DrawLabels();
-  CharAt(24, 5, kBlinkWhite, kBlue, '*');
-  CharAt(55, 5, kBlinkWhite, kBlue, '*');
-  TextAt(26, 5, kWhite, kBlue, "Please enter ALL information");
+void DrawScreen(Console& con) {
+  FullScreen(con);
+  con.SetBackground(kBlue);
+  con.ClearViewport();
+  PaintBlock(con, 1, 1, 80, 3, kLightGrey);
+  TextAt(con, 30, 2, kBlue, kLightGrey, "Initialization Menu");
+  PaintBlock(con, 1, 4, 80, 25, kBlue);
+  PaintBlock(con, 17, 7, 64, 21, kCyan);
+  con.SetForeground(kWhite);
+  DrawFrame(con, 17, 7, 64, 20);
+  PaintBlock(con, 1, 24, 80, 25, kBlack);
+  DrawLabels(con);
+  CharAt(con, 24, 5, kBlinkWhite, kBlue, '*');
+  CharAt(con, 55, 5, kBlinkWhite, kBlue, '*');
+  TextAt(con, 26, 5, kWhite, kBlue, "Please enter ALL information");
 }
 
 // The line end of GetLine scrolls the one-row viewport blank, so the value written
 // afterwards replaces what was typed.
-std::string ReadField(int x1, int x2, int row, int max_length, bool upcase) {
-  SetForeground(kWhite);
-  SetBackground(kCyan);
-  SetViewport(x1, row, x2, row);
-  std::string value = GetLine(max_length);
+std::string ReadField(Console& con, int x1, int x2, int row, int max_length, bool upcase) {
+  con.SetForeground(kWhite);
+  con.SetBackground(kCyan);
+  con.SetViewport(x1, row, x2, row);
+  std::string value = con.GetLine(max_length);
   if (upcase) value = UpcaseText(value);
-  MoveTo(1, 1);
-  PutText(value);
+  con.MoveTo(1, 1);
+  con.PutText(value);
   return value;
 }
 
-void FirstPass(OwnerProfile& profile) {
+void FirstPass(Console& con, OwnerProfile& profile) {
   for (const ProfileField& field : kFields)
     profile.*field.value =
-        ReadField(field.entry_x1, field.entry_x2, field.row, field.max_length, true);
-  FullScreen();
-  TextAt(16, 22, kWhite, kBlue, "(Make Selection by entering the Highlighted Letter)");
+        ReadField(con, field.entry_x1, field.entry_x2, field.row, field.max_length, true);
+  FullScreen(con);
+  TextAt(con, 16, 22, kWhite, kBlue, "(Make Selection by entering the Highlighted Letter)");
 }
 
 const ProfileField* FieldForKey(int key) {
@@ -93,79 +94,81 @@ const ProfileField* FieldForKey(int key) {
   return nullptr;
 }
 
-void ModifyMode(OwnerProfile& profile) {
+void ModifyMode(Console& con, OwnerProfile& profile) {
   for (const ProfileField& field : kFields)
-    CharAt(field.hot_column, field.row, kRed, kCyan, field.hot_letter);
-  TextAt(19, 18, kWhite, kCyan, "Select highlighted letter of entry to modify,");
-  TextAt(26, 19, kWhite, kCyan, "make changes, then hit <enter> >>> ");
+    CharAt(con, field.hot_column, field.row, kRed, kCyan, field.hot_letter);
+  TextAt(con, 19, 18, kWhite, kCyan, "Select highlighted letter of entry to modify,");
+  TextAt(con, 26, 19, kWhite, kCyan, "make changes, then hit <enter> >>> ");
   const ProfileField* field = nullptr;
   while (field == nullptr) {
-    MoveTo(63, 19);
-    field = FieldForKey(GetKey());
+    con.MoveTo(63, 19);
+    field = FieldForKey(con.GetKey());
   }
-  PaintBlock(19, 18, 64, 20, kCyan);
-  PaintBlock(field->clear_x1, field->row, field->clear_x2, field->row, kCyan);
+  PaintBlock(con, 19, 18, 64, 20, kCyan);
+  PaintBlock(con, field->clear_x1, field->row, field->clear_x2, field->row, kCyan);
   profile.*field->value =
-      ReadField(field->modify_x1, field->modify_x2, field->row, field->max_length, false);
-  FullScreen();
+      ReadField(con, field->modify_x1, field->modify_x2, field->row, field->max_length, false);
+  FullScreen(con);
 }
 
-void EscFooter() {
-  TextAt(6, 24, kRed, kBlack, "Esc");
-  TextAt(10, 24, kWhite, kBlack, "= Exit");
+void EscFooter(Console& con) {
+  TextAt(con, 6, 24, kRed, kBlack, "Esc");
+  TextAt(con, 10, 24, kWhite, kBlack, "= Exit");
 }
 
 // Returns true after a save. At the first run that is the only way out; opened from the
 // main menu, Esc or 0 also leaves (false), so that a look does not wipe the profile.
-bool ChoiceLoop(OwnerProfile& profile, ProfileVisit visit) {
+bool ChoiceLoop(Catalogue& cat, OwnerProfile& profile, ProfileVisit visit) {
+  Console& con = cat.console;
   const bool may_leave = visit == ProfileVisit::kFromMainMenu;
   for (;;) {
-    TextAt(34, 18, kBlue, kCyan, "ave");
-    TextAt(41, 18, kBlue, kCyan, "odify   >>>");
-    CharAt(33, 18, kRed, kCyan, 'S');
-    CharAt(40, 18, kRed, kCyan, 'M');
+    TextAt(con, 34, 18, kBlue, kCyan, "ave");
+    TextAt(con, 41, 18, kBlue, kCyan, "odify   >>>");
+    CharAt(con, 33, 18, kRed, kCyan, 'S');
+    CharAt(con, 40, 18, kRed, kCyan, 'M');
     // Drawn as at the first run also when opened from the main menu: the screen stays as
     // users know it, and a save still leaves it.
-    TextAt(29, 23, kBlinkWhite, kBlue, "You must Save To Exit");
-    MoveTo(52, 18);
-    int key = UpcaseKey(GetKey());
+    TextAt(con, 29, 23, kBlinkWhite, kBlue, "You must Save To Exit");
+    con.MoveTo(52, 18);
+    int key = UpcaseKey(con.GetKey());
     if (key == 'S') {
-      SaveOwnerProfile(profile);
+      SaveOwnerProfile(cat.drives, profile);
       return true;
     }
-    if (key == 'M') ModifyMode(profile);
+    if (key == 'M') ModifyMode(con, profile);
     if (may_leave && (key == kEsc || key == '0')) return false;
   }
 }
 
-void ClearScreen() {
-  SetForeground(kWhite);
-  SetBackground(kBlue);
-  ClearViewport();
+void ClearScreen(Console& con) {
+  con.SetForeground(kWhite);
+  con.SetBackground(kBlue);
+  con.ClearViewport();
 }
 
-void ExitPhase() {
-  DrawLabels();
-  PaintBlock(29, 18, 56, 19, kCyan);
-  EscFooter();
-  PaintBlock(25, 23, 60, 23, kBlue);
-  MoveTo(6, 24);
-  for (int key = GetKey(); key != kEsc && key != '0'; key = GetKey()) {
+void ExitPhase(Console& con) {
+  DrawLabels(con);
+  PaintBlock(con, 29, 18, 56, 19, kCyan);
+  EscFooter(con);
+  PaintBlock(con, 25, 23, 60, 23, kBlue);
+  con.MoveTo(6, 24);
+  for (int key = con.GetKey(); key != kEsc && key != '0'; key = con.GetKey()) {
   }
-  ClearScreen();
+  ClearScreen(con);
 }
 
 }  // namespace
 
-void InitializationMenu(ProfileVisit visit) {
+void InitializationMenu(Catalogue& cat, ProfileVisit visit) {
+  Console& con = cat.console;
   // The fields always start empty: what CONFIG.DAT holds is neither read nor shown.
   OwnerProfile profile;
-  DrawScreen();
-  FirstPass(profile);
-  if (ChoiceLoop(profile, visit))
-    ExitPhase();
+  DrawScreen(con);
+  FirstPass(con, profile);
+  if (ChoiceLoop(cat, profile, visit))
+    ExitPhase(con);
   else
-    ClearScreen();
+    ClearScreen(con);
 }
 
 }  // namespace pwk

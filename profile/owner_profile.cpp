@@ -5,8 +5,8 @@
 
 namespace pwk {
 
-OwnerProfile ReadOwnerProfile() {
-  host::TextReader config(host::HostPath(kConfigFile));
+OwnerProfile ReadOwnerProfile(const host::DriveMap& drives) {
+  host::TextReader config(drives.HostPath(kConfigFile));
   OwnerProfile profile;
   for (std::string* field : {&profile.name, &profile.street, &profile.apt, &profile.city_town,
                              &profile.state, &profile.zip_code})
@@ -24,8 +24,8 @@ std::string ConfigFileBytes(const OwnerProfile& profile) {
   return bytes;
 }
 
-void SaveOwnerProfile(const OwnerProfile& profile) {
-  const std::string path = host::HostPath(kConfigFile);
+void SaveOwnerProfile(const host::DriveMap& drives, const OwnerProfile& profile) {
+  const std::string path = drives.HostPath(kConfigFile);
   host::RequireFile(path);
   host::ReplaceFile(path, ConfigFileBytes(profile));
 }

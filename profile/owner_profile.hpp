@@ -4,7 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "shell/host_paths.hpp"
+
 namespace pwk {
+
+struct Catalogue;
 
 inline constexpr std::string_view kConfigFile = "\\PWK\\CONFIG.DAT";
 // Line 7 of CONFIG.DAT once the owner has saved a profile: the single character 235.
@@ -25,14 +29,14 @@ struct OwnerProfile {
 };
 
 // Lines 1 to 6 of CONFIG.DAT; a short or empty file gives empty fields.
-OwnerProfile ReadOwnerProfile();
+OwnerProfile ReadOwnerProfile(const host::DriveMap& drives);
 // The seven lines as written: the six fields and the marker, each ended by 13 10.
 std::string ConfigFileBytes(const OwnerProfile& profile);
 // Rewrites CONFIG.DAT whole. The file must exist (a missing one stops with 2); the new
 // lines replace it in one step, so a failed save leaves the old profile whole.
-void SaveOwnerProfile(const OwnerProfile& profile);
+void SaveOwnerProfile(const host::DriveMap& drives, const OwnerProfile& profile);
 
 // Reads CONFIG.DAT at start-up; runs the Initialization Menu when setup was never done.
-void CheckSetup();
+void CheckSetup(Catalogue& cat);
 
 }  // namespace pwk

@@ -7,22 +7,6 @@
 
 namespace pwk {
 
-std::atomic<bool> gBreakRequested{false};
-std::atomic<int> gTerminateSignal{0};
-
-namespace {
-Console* gConsole = nullptr;
-}  // namespace
-
-Console& TheConsole() {
-  if (gConsole == nullptr) throw std::logic_error("no console installed");
-  return *gConsole;
-}
-
-void InstallConsole(Console* console) {
-  gConsole = console;
-}
-
 Console::Console(KeySource* keys, ConsoleEvents* events) : keys_(keys), events_(events) {}
 
 namespace {
@@ -134,16 +118,18 @@ void Console::ScrollUp() {
 }
 
 void Console::CheckBreak() {
-  if (keys_ != nullptr) keys_->PollBreak();
-  if (int signal = gTerminateSignal.exchange(0); signal != 0) throw ProgramStop{128 + signal, {}};
-  if (!gBreakRequested.exchange(false)) return;
-  if (keys_ != nullptr) keys_->FlushTypeAhead();
+  if (keys_ == nullptr) return;
+  keys_->PollBreak();
+  const StopRequest stop = keys_->PendingStop();
+  if (stop.kind == StopRequest::kTerminate) throw ProgramStop{128 + stop.signal, {}, {}};
+  if (stop.kind != StopRequest::kBreak) return;
+  keys_->FlushTypeAhead();
   pending_scan_ = 0;
   WriteRaw('^');
   WriteRaw('C');
   WriteRaw(kEnter);
   WriteRaw(kLineFeed);
-  throw ProgramStop{kExitBreak, {}};
+  throw ProgramStop{kExitBreak, {}, {}};
 }
 
 int Console::ReadKeyCode(bool discard_pending) {

@@ -4,7 +4,6 @@
 // nothing of terminals; a backend shows it and feeds it keys.
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,12 +33,24 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
+// A request to stop that came from outside the key stream: Ctrl-Break, or a terminating
+// signal (SIGHUP, SIGTERM).
+struct StopRequest {
+  enum Kind { kNone, kBreak, kTerminate };
+  Kind kind = kNone;
+  int signal = 0;  // for kTerminate
+};
+
 // Where keys come from: the terminal backend, or a script in tests. WaitKey blocks
-// until a key is there; it shows the screen first, so a backend renders there.
+// until a key is there; it shows the screen first, so a backend renders there. A stop
+// requested while it waits makes it return the empty key {0, 0}.
 class KeySource {
  public:
   virtual ~KeySource() = default;
   virtual KeyEvent WaitKey() = 0;
+  // The stop requested since the last call, taken: a termination before a Ctrl-Break,
+  // which then stays for the next call.
+  virtual StopRequest PendingStop() { return {}; }
   // Empties the type-ahead (on Ctrl-Break).
   virtual void FlushTypeAhead() {}
   // Takes in keys typed meanwhile without waiting, so a Ctrl-Break among them is
@@ -47,20 +58,19 @@ class KeySource {
   virtual void PollBreak() {}
 };
 
-// What the model hands to the outside besides cells: the bell, and a request to show the
-// screen at once.
+// What the model hands to the outside besides cells: the bell, a request to show the
+// screen at once, and the terminal handed over to another program and taken back.
 class ConsoleEvents {
  public:
   virtual ~ConsoleEvents() = default;
   virtual void Beep() {}
   // A screen that works a while without reading a key (a printout) asks for this first.
   virtual void Show() {}
+  // The terminal goes back to the state it was found in, for a program that writes on it
+  // directly; Resume takes it again and shows the screen.
+  virtual void Suspend() {}
+  virtual void Resume() {}
 };
-
-// Set from a signal handler, acted on at the next console write or key read.
-extern std::atomic<bool> gBreakRequested;
-// A terminating signal (SIGHUP, SIGTERM) to end on at the next console action; 0 none.
-extern std::atomic<int> gTerminateSignal;
 
 class Console {
  public:
@@ -99,6 +109,12 @@ class Console {
   void Show() {
     if (events_ != nullptr) events_->Show();
   }
+  void Suspend() {
+    if (events_ != nullptr) events_->Suspend();
+  }
+  void Resume() {
+    if (events_ != nullptr) events_->Resume();
+  }
 
  private:
   void WriteRaw(uint8_t ch);
@@ -118,10 +134,5 @@ class Console {
   KeySource* keys_;
   ConsoleEvents* events_;
 };
-
-// The one console of the program: screens are plain functions over it.
-Console& TheConsole();
-// Installs a console for the current run (the program's or a test's).
-void InstallConsole(Console* console);
 
 }  // namespace pwk

@@ -32,13 +32,24 @@ bool IsDirectory(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-void CheckErrno(int error, Access access, const std::string& path, const Where& where) {
-  if (error != 0) IoCheck(ErrorNumber(error, access, path), where);
+// What an operation was, in the words of the error's detail line.
+constexpr std::string_view kOpenForReading = "cannot open for reading";
+constexpr std::string_view kRead = "cannot read";
+constexpr std::string_view kCreate = "cannot create";
+constexpr std::string_view kWrite = "cannot write";
+constexpr std::string_view kReplace = "cannot replace";
+constexpr std::string_view kMakeDirectory = "cannot make directory";
+
+void CheckErrno(int error, Access access, std::string_view operation, const std::string& path,
+                const Where& where) {
+  if (error != 0)
+    IoCheck(ErrorNumber(error, access, path), HostErrorDetail(operation, path, error), where);
 }
 
 // A drive without a root is a drive that is not ready.
-void CheckDrive(const std::string& path, const Where& where) {
-  if (path.empty()) IoCheck(kErrDriveNotReady, where);
+void CheckDrive(const std::string& path, std::string_view operation, const Where& where) {
+  if (path.empty())
+    IoCheck(kErrDriveNotReady, std::string(operation) + ": the drive has no folder", where);
 }
 
 int OpenRetrying(const std::string& path, int flags, mode_t mode = 0) {
@@ -104,9 +115,9 @@ int WriteAll(int fd, std::string_view bytes) {
 }
 
 TextReader::TextReader(const std::string& path, Where where) : path_(path) {
-  CheckDrive(path, where);
+  CheckDrive(path, kOpenForReading, where);
   fd_ = OpenRetrying(path, O_RDONLY);
-  if (fd_ < 0) CheckErrno(errno, Access::kRead, path, where);
+  if (fd_ < 0) CheckErrno(errno, Access::kRead, kOpenForReading, path, where);
   buffer_.resize(kReadChunk + kReadPadding);
 }
 
@@ -124,7 +135,7 @@ bool TextReader::Fill(Where where) {
   ssize_t got;
   do got = ::read(fd_, buffer_.data(), kReadChunk);
   while (got < 0 && errno == EINTR);
-  if (got < 0) CheckErrno(errno, Access::kRead, path_, where);
+  if (got < 0) CheckErrno(errno, Access::kRead, kRead, path_, where);
   if (got <= 0) {
     eof_ = true;
     return false;
@@ -286,19 +297,19 @@ size_t TextReader::ReadRecords(char*& out, const char* out_end,
 }
 
 void RequireFile(const std::string& path, Where where) {
-  CheckDrive(path, where);
+  CheckDrive(path, kOpenForReading, where);
   int fd = OpenRetrying(path, O_RDONLY);
-  if (fd < 0) CheckErrno(errno, Access::kRead, path, where);
+  if (fd < 0) CheckErrno(errno, Access::kRead, kOpenForReading, path, where);
   ::close(fd);
 }
 
 void CreateFile(const std::string& path, std::string_view bytes, Where where) {
-  CheckDrive(path, where);
+  CheckDrive(path, kCreate, where);
   int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) CheckErrno(errno, Access::kWrite, path, where);
+  if (fd < 0) CheckErrno(errno, Access::kWrite, kCreate, path, where);
   int error = WriteAll(fd, bytes);
   if (::close(fd) != 0 && error == 0) error = errno;
-  CheckErrno(error, Access::kWrite, path, where);
+  CheckErrno(error, Access::kWrite, kWrite, path, where);
 }
 
 namespace {
@@ -306,14 +317,14 @@ namespace {
 // Appends at the end of the data; with whole_lines, an open last line is ended first.
 void AppendAt(const std::string& path, std::string_view bytes, bool whole_lines,
               const Where& where) {
-  CheckDrive(path, where);
+  CheckDrive(path, kWrite, where);
   int fd = OpenRetrying(path, O_RDWR);
-  if (fd < 0) CheckErrno(errno, Access::kWrite, path, where);
+  if (fd < 0) CheckErrno(errno, Access::kWrite, kWrite, path, where);
   struct stat info;
   if (::fstat(fd, &info) != 0) {
     int error = errno;
     ::close(fd);
-    CheckErrno(error, Access::kWrite, path, where);
+    CheckErrno(error, Access::kWrite, kWrite, path, where);
   }
   const off_t old_size = info.st_size;
   // Writing starts at the first 26 among the last 128 bytes, which is cut off.
@@ -346,9 +357,9 @@ void AppendAt(const std::string& path, std::string_view bytes, bool whole_lines,
     if (::ftruncate(fd, old_size) == 0 && start != old_size)
       (void)!::pwrite(fd, tail.data() + (start - tail_start), old_size - start, start);
     ::close(fd);
-    CheckErrno(error, Access::kWrite, path, where);
+    CheckErrno(error, Access::kWrite, kWrite, path, where);
   }
-  if (::close(fd) != 0) CheckErrno(errno, Access::kWrite, path, where);
+  if (::close(fd) != 0) CheckErrno(errno, Access::kWrite, kWrite, path, where);
 }
 
 }  // namespace
@@ -362,7 +373,7 @@ void AppendLines(const std::string& path, std::string_view lines, Where where) {
 }
 
 void ReplaceFile(const std::string& path, std::string_view bytes, Where where) {
-  CheckDrive(path, where);
+  CheckDrive(path, kReplace, where);
   mode_t mode = 0666;
   int probe = OpenRetrying(path, O_WRONLY);
   if (probe >= 0) {
@@ -370,7 +381,7 @@ void ReplaceFile(const std::string& path, std::string_view bytes, Where where) {
     if (::fstat(probe, &info) == 0) mode = info.st_mode & 07777;
     ::close(probe);
   } else if (errno != ENOENT || !IsDirectory(ParentOf(path))) {
-    CheckErrno(errno, Access::kWrite, path, where);
+    CheckErrno(errno, Access::kWrite, kReplace, path, where);
   } else {
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -380,7 +391,7 @@ void ReplaceFile(const std::string& path, std::string_view bytes, Where where) {
   std::string temporary =
       directory + "/.pwk-" + path.substr(path.find_last_of('/') + 1) + "-XXXXXX";
   int fd = ::mkstemp(temporary.data());
-  if (fd < 0) CheckErrno(errno, Access::kWrite, path, where);
+  if (fd < 0) CheckErrno(errno, Access::kWrite, kReplace, path, where);
   int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
   if (error == 0) error = WriteAll(fd, bytes);
   if (error == 0 && ::fsync(fd) != 0) error = errno;
@@ -388,7 +399,7 @@ void ReplaceFile(const std::string& path, std::string_view bytes, Where where) {
   if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(temporary.c_str());
-    CheckErrno(error, Access::kWrite, path, where);
+    CheckErrno(error, Access::kWrite, kReplace, path, where);
   }
   if (int dir = OpenRetrying(directory, O_RDONLY | O_DIRECTORY); dir >= 0) {
     ::fsync(dir);
@@ -397,8 +408,9 @@ void ReplaceFile(const std::string& path, std::string_view bytes, Where where) {
 }
 
 void MakeDirectory(const std::string& path, Where where) {
-  CheckDrive(path, where);
-  if (::mkdir(path.c_str(), 0777) != 0) CheckErrno(errno, Access::kMakeDirectory, path, where);
+  CheckDrive(path, kMakeDirectory, where);
+  if (::mkdir(path.c_str(), 0777) != 0)
+    CheckErrno(errno, Access::kMakeDirectory, kMakeDirectory, path, where);
 }
 
 }  // namespace pwk::host

@@ -9,23 +9,12 @@ namespace pwk::host {
 
 namespace fs = std::filesystem;
 
-std::string DriveRoot(char drive) {
-  drive = static_cast<char>(std::toupper(static_cast<unsigned char>(drive)));
-  std::string variable = std::string("PWK_DRIVE_") + drive;
-  if (const char* set = std::getenv(variable.c_str()); set != nullptr && *set != '\0') return set;
-  if (drive != 'C' && drive != 'D') return {};
-  std::string base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
-    base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    base = std::string(home) + "/.local/share";
-  } else {
-    base = ".local/share";
-  }
-  return base + "/platterwick/drive_" + static_cast<char>(std::tolower(drive));
-}
-
 namespace {
+
+int IndexOf(char drive) {
+  const int upper = std::toupper(static_cast<unsigned char>(drive));
+  return upper >= 'A' && upper <= 'Z' ? upper - 'A' : -1;
+}
 
 // Whole path components: /a/bc does not lie under /a/b.
 bool LiesUnder(const fs::path& path, const fs::path& root) {
@@ -39,14 +28,51 @@ bool LiesUnder(const fs::path& path, const fs::path& root) {
 
 }  // namespace
 
-char CurrentDrive() {
+DriveMap DriveMap::From(const Settings& settings) {
+  auto setting = [&](std::string_view name) {
+    std::optional<std::string> value = settings(name);
+    return value ? *value : std::string();
+  };
+  DriveMap map;
+  std::string base = setting("XDG_DATA_HOME");
+  if (base.empty()) {
+    const std::string home = setting("HOME");
+    base = home.empty() ? ".local/share" : home + "/.local/share";
+  }
+  for (char drive = 'A'; drive <= 'Z'; ++drive) {
+    std::string root = setting(std::string("PWK_DRIVE_") + drive);
+    if (root.empty() && (drive == 'C' || drive == 'D'))
+      root = base + "/platterwick/drive_" + static_cast<char>(std::tolower(drive));
+    map.SetRoot(drive, root);
+  }
+  return map;
+}
+
+DriveMap DriveMap::FromEnvironment() {
+  return From([](std::string_view name) -> std::optional<std::string> {
+    const char* value = std::getenv(std::string(name).c_str());
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+  });
+}
+
+void DriveMap::SetRoot(char drive, std::string root) {
+  if (int index = IndexOf(drive); index >= 0) roots_[index] = std::move(root);
+}
+
+std::string DriveMap::Root(char drive) const {
+  const int index = IndexOf(drive);
+  return index >= 0 ? roots_[index] : std::string();
+}
+
+char DriveMap::CurrentDrive() const {
   std::error_code ec;
   fs::path cwd = fs::current_path(ec);
   if (ec) return 'C';
   char best = 'C';
   size_t best_depth = 0;
   for (char drive : {'C', 'D'}) {
-    std::string root = DriveRoot(drive);
+    std::string root = Root(drive);
     if (root.empty()) continue;
     fs::path canonical = fs::weakly_canonical(fs::absolute(root, ec), ec);
     if (ec || !LiesUnder(cwd, canonical)) continue;
@@ -59,22 +85,22 @@ char CurrentDrive() {
   return best;
 }
 
-std::string HostPath(std::string_view dos_path) {
+std::string DriveMap::HostPath(std::string_view dos_path) const {
   std::string root;
   if (dos_path.size() >= 2 && dos_path[1] == ':') {
-    root = DriveRoot(dos_path[0]);
+    root = Root(dos_path[0]);
     if (root.empty()) return {};
     dos_path.remove_prefix(2);
     if (dos_path.empty() || dos_path[0] != '\\') root += '/';
   } else if (!dos_path.empty() && dos_path[0] == '\\') {
-    root = DriveRoot(CurrentDrive());
+    root = Root(CurrentDrive());
   }
   std::string path = root;
   for (char c : dos_path) path += (c == '\\') ? '/' : c;
   return path;
 }
 
-std::string DataFile(std::string_view name) {
+std::string DriveMap::DataFile(std::string_view name) const {
   return HostPath(std::string("\\PWK\\") + std::string(name));
 }
 

@@ -4,7 +4,8 @@
 #include "collections/media.hpp"
 #include "graph/collection_graph.hpp"
 #include "profile/initialization_menu.hpp"
-#include "shell/console_ops.hpp"
+#include "shell/catalogue.hpp"
+#include "shell/console.hpp"
 #include "shell/dos_keys.hpp"
 #include "shell/screen_kit.hpp"
 #include "wishlist/wish_list_menu.hpp"
@@ -13,67 +14,68 @@ namespace pwk {
 
 namespace {
 
-void DrawMainMenu() {
-  SetForeground(kWhite);
-  SetBackground(kBlue);
-  ClearViewport();
-  SetForeground(kBlue);
-  SetBackground(kLightGrey);
-  ClearViewport();
-  DrawFrame(1, 1, 79, 2);
-  MoveTo(30, 2);
-  PutText("PLATTERWICK");
-  SetForeground(kWhite);
-  PaintBlock(1, 4, 80, 25, kBlue);
-  PaintBlock(16, 6, 66, 20, kCyan);
-  DrawFrame(15, 6, 66, 19);
-  MoveTo(34, 6);
-  PutChar(kTitleLeftJoint);
-  PutText(" MAIN MENU ");
-  PutChar(kTitleRightJoint);
-  MoveTo(25, 18);
-  HotkeyItem(18, 24, 'W', "ish List (CDs,Albums...you want to get)");
-  MoveTo(24, 8);
-  HotkeyItem(8, 32, 'D', "Compact  isc Collection");
-  MoveTo(25, 10);
-  HotkeyItem(10, 24, 'C', "assette Tape Collection");
-  MoveTo(25, 12);
-  HotkeyItem(12, 24, '8', "-Track Tape Collection");
-  MoveTo(25, 14);
-  HotkeyItem(14, 24, 'A', "lbum Collection");
-  MoveTo(25, 16);
-  HotkeyItem(16, 24, 'I', "nitial Menu (Name,Address...)");
-  MoveTo(25, 19);
-  HotkeyItem(19, 24, 'G', "raphical Representation of the PWK.");
-  TextAt(16, 21, kWhite, kBlue, "(Make selection by entering the highlighted letter)");
-  MenuFooter();
-  MoveTo(1, 23);
+void DrawMainMenu(Console& con, const Date& date) {
+  con.SetForeground(kWhite);
+  con.SetBackground(kBlue);
+  con.ClearViewport();
+  con.SetForeground(kBlue);
+  con.SetBackground(kLightGrey);
+  con.ClearViewport();
+  DrawFrame(con, 1, 1, 79, 2);
+  con.MoveTo(30, 2);
+  con.PutText("PLATTERWICK");
+  con.SetForeground(kWhite);
+  PaintBlock(con, 1, 4, 80, 25, kBlue);
+  PaintBlock(con, 16, 6, 66, 20, kCyan);
+  DrawFrame(con, 15, 6, 66, 19);
+  con.MoveTo(34, 6);
+  con.PutChar(kTitleLeftJoint);
+  con.PutText(" MAIN MENU ");
+  con.PutChar(kTitleRightJoint);
+  con.MoveTo(25, 18);
+  HotkeyItem(con, 18, 24, 'W', "ish List (CDs,Albums...you want to get)");
+  con.MoveTo(24, 8);
+  HotkeyItem(con, 8, 32, 'D', "Compact  isc Collection");
+  con.MoveTo(25, 10);
+  HotkeyItem(con, 10, 24, 'C', "assette Tape Collection");
+  con.MoveTo(25, 12);
+  HotkeyItem(con, 12, 24, '8', "-Track Tape Collection");
+  con.MoveTo(25, 14);
+  HotkeyItem(con, 14, 24, 'A', "lbum Collection");
+  con.MoveTo(25, 16);
+  HotkeyItem(con, 16, 24, 'I', "nitial Menu (Name,Address...)");
+  con.MoveTo(25, 19);
+  HotkeyItem(con, 19, 24, 'G', "raphical Representation of the PWK.");
+  TextAt(con, 16, 21, kWhite, kBlue, "(Make selection by entering the highlighted letter)");
+  MenuFooter(con, date);
+  con.MoveTo(1, 23);
 }
 
 }  // namespace
 
-void MainMenu() {
+void MainMenu(Catalogue& cat) {
+  Console& con = cat.console;
   for (;;) {
-    DrawMainMenu();
-    int key = GetKey();
+    DrawMainMenu(con, cat.StartDate);
+    int key = con.GetKey();
     if (key == kEsc || key == '0') return;
     switch (UpcaseKey(key)) {
       case 'D':
       case 'C':
       case '8':
       case 'A':
-        BindMedia(static_cast<char>(UpcaseKey(key)));
-        CollectionMenu();
+        BindMedia(cat.CurrentMedia, static_cast<char>(UpcaseKey(key)));
+        CollectionMenu(cat);
         break;
       case 'W':
-        BindMedia('W');
-        WishListMenu();
+        BindMedia(cat.CurrentMedia, 'W');
+        WishListMenu(cat);
         break;
       case 'I':
-        InitializationMenu(ProfileVisit::kFromMainMenu);
+        InitializationMenu(cat, ProfileVisit::kFromMainMenu);
         break;
       case 'G':
-        CollectionGraph();
+        CollectionGraph(cat);
         break;
       default:
         break;

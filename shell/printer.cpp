@@ -6,7 +6,8 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "shell/host_files.hpp"
 #include "shell/host_paths.hpp"
@@ -15,11 +16,6 @@
 namespace pwk {
 
 namespace {
-
-std::string PrinterSetting() {
-  const char* value = std::getenv("PWK_PRINTER");
-  return value != nullptr ? value : "";
-}
 
 // A spooler job: /bin/sh -c command, reading the printout on its standard input. Its
 // own output would land on the catalogue's screen, so it goes nowhere.
@@ -51,33 +47,39 @@ int StartSpooler(const std::string& command, int* pid) {
   return pipe_ends[1];
 }
 
-}  // namespace
-
-PrinterStream& Printer() {
-  static PrinterStream printer;
-  return printer;
+// The detail line of a printer error: "cannot print to /dev/lp0: No such device".
+std::string PrintDetail(const std::string& target, const std::string& what) {
+  return "cannot print to " + target + ": " + what;
 }
+
+}  // namespace
 
 PrinterStream::~PrinterStream() {
   Close();
 }
 
 void PrinterStream::Fail(int error, Where where) {
-  IoCheck(host::ErrorNumber(error, host::Access::kWrite, ""), where);
+  IoCheck(host::ErrorNumber(error, host::Access::kWrite, ""),
+          PrintDetail(target_, std::strerror(error)), where);
 }
 
 void PrinterStream::Open(Where where) {
-  std::string target = PrinterSetting();
-  if (!target.empty() && target[0] == '|') {
-    fd_ = StartSpooler(target.substr(1), &spooler_pid_);
-    if (fd_ < 0) IoCheck(kErrDeviceWrite, where);
+  target_ = setting_;
+  if (!target_.empty() && target_[0] == '|') {
+    fd_ = StartSpooler(target_.substr(1), &spooler_pid_);
+    if (fd_ < 0) IoCheck(kErrDeviceWrite, PrintDetail(target_, std::strerror(errno)), where);
     return;
   }
-  if (target.empty()) target = host::DataFile("LPT1.PRN");
-  if (target.empty()) IoCheck(kErrDriveNotReady, where);
-  do fd_ = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (target_.empty()) target_ = drives_.DataFile("LPT1.PRN");
+  if (target_.empty())
+    IoCheck(kErrDriveNotReady, "cannot print to LPT1.PRN: the drive has no folder", where);
+  do fd_ = ::open(target_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   while (fd_ < 0 && errno == EINTR);
-  if (fd_ < 0) IoCheck(host::ErrorNumber(errno, host::Access::kWrite, target), where);
+  if (fd_ < 0) {
+    const int error = errno;
+    IoCheck(host::ErrorNumber(error, host::Access::kWrite, target_),
+            PrintDetail(target_, std::strerror(error)), where);
+  }
 }
 
 void PrinterStream::Write(std::string_view bytes, Where where) {
@@ -102,7 +104,15 @@ void PrinterStream::EndJob(Where where) {
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   // A spooler that did not take the job is a printer that failed.
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) IoCheck(kErrDeviceWrite, where);
+  if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+    IoCheck(kErrDeviceWrite,
+            PrintDetail(target_,
+                        "the spooler ended with status " + std::to_string(WEXITSTATUS(status))),
+            where);
+  if (WIFSIGNALED(status))
+    IoCheck(kErrDeviceWrite,
+            PrintDetail(target_, "the spooler ended by signal " + std::to_string(WTERMSIG(status))),
+            where);
 }
 
 void PrinterStream::Close() {

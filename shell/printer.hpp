@@ -7,13 +7,17 @@
 #include <string>
 #include <string_view>
 
+#include "shell/host_paths.hpp"
+
 namespace pwk {
 
 class PrinterStream {
  public:
   using Where = std::source_location;
 
-  PrinterStream() = default;
+  // The setting is PWK_PRINTER's value; the default file lies in \PWK of these drives.
+  PrinterStream(std::string setting, const host::DriveMap& drives)
+      : setting_(std::move(setting)), drives_(drives) {}
   ~PrinterStream();
   PrinterStream(const PrinterStream&) = delete;
   PrinterStream& operator=(const PrinterStream&) = delete;
@@ -29,11 +33,11 @@ class PrinterStream {
  private:
   void Open(Where where);
   void Fail(int error, Where where);
+  std::string setting_;
+  const host::DriveMap& drives_;
+  std::string target_;  // what is printed to, for the messages
   int fd_ = -1;
   int spooler_pid_ = -1;
 };
-
-// The program's printer stream, open for the whole run.
-PrinterStream& Printer();
 
 }  // namespace pwk

@@ -7,12 +7,9 @@
 
 namespace pwk {
 
-class Terminal;
+class Console;
 
 // Runs the body on a console shown in the terminal; returns the exit code.
-int RunOnTerminal(const char* program_name, const std::function<void()>& body);
-
-// The terminal of the running program, for a body that must hand it back early.
-Terminal* ActiveTerminal();
+int RunOnTerminal(const char* program_name, const std::function<void(Console&)>& body);
 
 }  // namespace pwk

@@ -1,9 +1,7 @@
 #include "shell/program_stop.hpp"
 
 #include <cstdio>
-#include <string_view>
-
-#include "shell/console.hpp"
+#include <cstring>
 
 namespace pwk {
 
@@ -27,13 +25,18 @@ std::string RuntimeErrorMessage(int number, const std::source_location& where) {
   return text;
 }
 
-void IoCheck(int error, const std::source_location& where) {
+std::string HostErrorDetail(std::string_view operation, std::string_view path, int error) {
+  std::string detail(operation);
+  detail += ": ";
+  detail += path;
+  detail += ": ";
+  detail += std::strerror(error);
+  return detail;
+}
+
+void IoCheck(int error, std::string detail, const std::source_location& where) {
   if (error == 0) return;
-  ProgramStop stop{error, RuntimeErrorMessage(error, where)};
-  Console& console = TheConsole();
-  console.PutText(stop.message);
-  console.PutLine();
-  throw stop;
+  throw ProgramStop{error, RuntimeErrorMessage(error, where), std::move(detail)};
 }
 
 }  // namespace pwk

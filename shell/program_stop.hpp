@@ -1,9 +1,11 @@
 #pragma once
 // How the program ends early: a run-time error, Ctrl-Break or a terminating signal.
-// Each unwinds to main as a ProgramStop, which restores the terminal and exits.
+// Each unwinds to the program's top level as a ProgramStop, which writes the message,
+// restores the terminal and exits.
 
 #include <source_location>
 #include <string>
+#include <string_view>
 
 namespace pwk {
 
@@ -12,6 +14,10 @@ inline constexpr int kExitBreak = 255;
 struct ProgramStop {
   int exit_code = 0;
   std::string message;  // "Runtime error NNN at XXXX:YYYY." or empty
+  // What the error met, in plain words, for standard error only: "cannot open for
+  // reading: /path/ETDATA.DAT: No such file or directory". Empty when there is nothing
+  // more to say.
+  std::string detail;
 };
 
 // Run-time error numbers.
@@ -27,8 +33,12 @@ inline constexpr int kErrGeneralFailure = 162;
 // "Runtime error 002 at 1A2B:0040." for a call site.
 std::string RuntimeErrorMessage(int number, const std::source_location& where);
 
-// Follows every file and printer operation: error 0 passes; any other number writes
-// the run-time error message at the cursor and stops the program with it.
-void IoCheck(int error, const std::source_location& where = std::source_location::current());
+// "operation: path: host error text", the detail line of a host error (errno).
+std::string HostErrorDetail(std::string_view operation, std::string_view path, int error);
+
+// Follows every file and printer operation: error 0 passes; any other number stops the
+// program with its run-time error message and the detail.
+void IoCheck(int error, std::string detail,
+             const std::source_location& where = std::source_location::current());
 
 }  // namespace pwk

@@ -1,4 +1,9 @@
 // PWK.EXE: the catalogue program.
+#include <cstdlib>
+
+#include "shell/catalogue.hpp"
+#include "shell/clock.hpp"
+#include "shell/host_paths.hpp"
 #include "shell/program_info.hpp"
 #include "shell/program_main.hpp"
 #include "shell/startup.hpp"
@@ -25,5 +30,11 @@ const pwk::ProgramInfo kInfo{
 
 int main(int argc, char** argv) {
   if (auto answered = pwk::AnswerInfoRequest(argc, argv, kInfo)) return *answered;
-  return pwk::RunOnTerminal("PWK.EXE", pwk::RunCatalogue);
+  return pwk::RunOnTerminal("PWK.EXE", [](pwk::Console& console) {
+    const pwk::host::SystemClock clock;
+    const char* printer = std::getenv("PWK_PRINTER");
+    pwk::Catalogue catalogue(console, clock, pwk::host::DriveMap::FromEnvironment(),
+                             printer != nullptr ? printer : "");
+    pwk::RunCatalogue(catalogue);
+  });
 }

@@ -1,23 +1,24 @@
 #include "shell/startup.hpp"
 
 #include "profile/owner_profile.hpp"
-#include "shell/console_ops.hpp"
+#include "shell/catalogue.hpp"
+#include "shell/console.hpp"
 #include "shell/main_menu.hpp"
 #include "shell/screen_kit.hpp"
 #include "shell/startup_screens.hpp"
-#include "shell/system_date.hpp"
 
 namespace pwk {
 
-void RunCatalogue() {
-  StartupNotice();
-  WelcomeScreen();
-  CheckSetup();
-  ClearViewport();
+void RunCatalogue(Catalogue& cat) {
+  Console& con = cat.console;
+  StartupNotice(con);
+  WelcomeScreen(con);
+  CheckSetup(cat);
+  con.ClearViewport();
   // Read after the start-up screens and the first-run setup, so none of them shows it.
-  StartDate = host::SystemDate();
-  MainMenu();
-  ClearViewport();
+  cat.StartDate = cat.clock.Today();
+  MainMenu(cat);
+  con.ClearViewport();
 }
 
 }  // namespace pwk

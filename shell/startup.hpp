@@ -2,7 +2,9 @@
 
 namespace pwk {
 
+struct Catalogue;
+
 // The catalogue from its first screen to its normal end.
-void RunCatalogue();
+void RunCatalogue(Catalogue& cat);
 
 }  // namespace pwk

@@ -2,9 +2,11 @@
 
 namespace pwk {
 
+class Console;
+
 // The terms-of-use notice; returns on Enter and leaves the screen standing.
-void StartupNotice();
+void StartupNotice(Console& con);
 // The product description; returns on Enter after clearing the screen.
-void WelcomeScreen();
+void WelcomeScreen(Console& con);
 
 }  // namespace pwk

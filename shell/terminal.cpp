@@ -26,12 +26,15 @@ constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  CO
 
 Terminal* gActive = nullptr;
 std::terminate_handler gPreviousTerminate = nullptr;
+// Set by the signal handlers (and by a typed Ctrl-C), taken by PendingStop.
+volatile std::sig_atomic_t gBreakSignalled = 0;
+volatile std::sig_atomic_t gTerminateSignalled = 0;  // the signal's number; 0 none
 
 void OnInterrupt(int) {
-  gBreakRequested = true;
+  gBreakSignalled = 1;
 }
 void OnTerminate(int signal) {
-  gTerminateSignal = signal;
+  gTerminateSignalled = signal;
 }
 
 // A crash must not leave the terminal raw and without echo.
@@ -136,6 +139,16 @@ void Terminal::Restore() {
   if (gActive == this) gActive = nullptr;
 }
 
+void Terminal::Resume() {
+  if (active_ || gActive != nullptr) return;
+  active_ = true;
+  gActive = this;
+  // The first refresh after endwin takes the terminal again; everything is painted anew.
+  painted_version_ = ~uint64_t{0};
+  clearok(curscr, TRUE);
+  Present();
+}
+
 bool Terminal::TooSmall() const {
   return COLS < kScreenColumns || LINES < kScreenRows;
 }
@@ -201,7 +214,7 @@ bool Terminal::ReadInput(int timeout_ms) {
       Present();
     }
   } else if (ch == 3) {  // Ctrl-C is Ctrl-Break
-    gBreakRequested = true;
+    gBreakSignalled = 1;
   } else {
     decoder_.Feed(static_cast<char32_t>(ch), now);
   }
@@ -225,7 +238,7 @@ KeyEvent Terminal::WaitKey() {
   Present();
   for (;;) {
     // The console's break test acts on the flag once this returns.
-    if (gBreakRequested || gTerminateSignal != 0) return KeyEvent{0, 0};
+    if (gBreakSignalled != 0 || gTerminateSignalled != 0) return KeyEvent{0, 0};
     if (!queued_.empty()) {
       KeyEvent key = queued_.front();
       queued_.pop_front();
@@ -245,9 +258,19 @@ void Terminal::TakeTypedKeys() {
 }
 
 void Terminal::PollBreak() {
-  if (!active_ || gBreakRequested) return;
+  if (!active_ || gBreakSignalled != 0) return;
   if (std::chrono::steady_clock::now() - last_poll_ < kBreakPoll) return;
   TakeTypedKeys();
+}
+
+StopRequest Terminal::PendingStop() {
+  if (int signal = gTerminateSignalled; signal != 0) {
+    gTerminateSignalled = 0;
+    return {StopRequest::kTerminate, signal};
+  }
+  if (gBreakSignalled == 0) return {};
+  gBreakSignalled = 0;
+  return {StopRequest::kBreak, 0};
 }
 
 void Terminal::FlushTypeAhead() {

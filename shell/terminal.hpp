@@ -22,8 +22,11 @@ class Terminal final : public KeySource, public ConsoleEvents {
   KeyEvent WaitKey() override;
   void FlushTypeAhead() override;
   void PollBreak() override;
+  StopRequest PendingStop() override;
   void Beep() override;
   void Show() override { Present(); }
+  void Suspend() override { Restore(); }
+  void Resume() override;
 
   // Paints the model's changes; ncurses sends only what differs from the terminal.
   void Present();

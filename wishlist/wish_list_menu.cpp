@@ -5,7 +5,8 @@
 #include "collections/edit_screen.hpp"
 #include "collections/media.hpp"
 #include "collections/view_collection.hpp"
-#include "shell/console_ops.hpp"
+#include "shell/catalogue.hpp"
+#include "shell/console.hpp"
 #include "shell/dos_keys.hpp"
 #include "shell/screen_kit.hpp"
 
@@ -13,59 +14,60 @@ namespace pwk {
 
 namespace {
 
-void DrawWishListMenu() {
-  SetViewport(1, 1, kScreenColumns, kScreenRows);
-  ClearViewport();
-  PaintBlock(1, 1, 80, 3, kLightGrey);
-  TextAt(25, 2, kBlue, kLightGrey, " Wish List Selection Screen");
-  DrawFrame(1, 1, 79, 2);
-  PaintBlock(1, 4, 80, 25, kBlue);
-  PaintBlock(10, 6, 70, 10, kMagenta);
-  SetForeground(kWhite);
-  DrawFrame(10, 6, 70, 10);
+void DrawWishListMenu(Console& con, const Date& date) {
+  con.SetViewport(1, 1, kScreenColumns, kScreenRows);
+  con.ClearViewport();
+  PaintBlock(con, 1, 1, 80, 3, kLightGrey);
+  TextAt(con, 25, 2, kBlue, kLightGrey, " Wish List Selection Screen");
+  DrawFrame(con, 1, 1, 79, 2);
+  PaintBlock(con, 1, 4, 80, 25, kBlue);
+  PaintBlock(con, 10, 6, 70, 10, kMagenta);
+  con.SetForeground(kWhite);
+  DrawFrame(con, 10, 6, 70, 10);
   // Blue hot letters: this menu does not use the red HotkeyItem.
-  CharAt(19, 7, kBlue, kMagenta, 'N');
-  TextAt(20, 7, kWhite, kMagenta, "ew entry");
-  CharAt(48, 7, kBlue, kMagenta, 'V');
-  TextAt(49, 7, kWhite, kMagenta, "iew Wish List");
-  CharAt(19, 9, kBlue, kMagenta, 'P');
-  TextAt(20, 9, kWhite, kMagenta, "rint Wish List");
-  CharAt(48, 9, kBlue, kMagenta, 'E');
-  TextAt(49, 9, kWhite, kMagenta, "dit/Delete entry");
-  TextAt(7, 15, kYellow, kBlue,
+  CharAt(con, 19, 7, kBlue, kMagenta, 'N');
+  TextAt(con, 20, 7, kWhite, kMagenta, "ew entry");
+  CharAt(con, 48, 7, kBlue, kMagenta, 'V');
+  TextAt(con, 49, 7, kWhite, kMagenta, "iew Wish List");
+  CharAt(con, 19, 9, kBlue, kMagenta, 'P');
+  TextAt(con, 20, 9, kWhite, kMagenta, "rint Wish List");
+  CharAt(con, 48, 9, kBlue, kMagenta, 'E');
+  TextAt(con, 49, 9, kWhite, kMagenta, "dit/Delete entry");
+  TextAt(con, 7, 15, kYellow, kBlue,
          "The wish list is a collection of Artists/Titles of CDs, Albums, or");
-  TextAt(5, 16, kYellow, kBlue, "tapes that you want to eventually purchase.");
-  MenuFooter();
+  TextAt(con, 5, 16, kYellow, kBlue, "tapes that you want to eventually purchase.");
+  MenuFooter(con, date);
 }
 
 // The display name stays as the main menu bound it; only the file is bound again.
-void BindWishFile() {
-  CurrentMedia.file = kWishListFile;
+void BindWishFile(SelectedMedia& media) {
+  media.file = kWishListFile;
 }
 
 }  // namespace
 
-void WishListMenu() {
+void WishListMenu(Catalogue& cat) {
+  Console& con = cat.console;
   for (;;) {
-    DrawWishListMenu();
-    int key = GetKey();
+    DrawWishListMenu(con, cat.StartDate);
+    int key = con.GetKey();
     if (key == kEsc || key == '0') return;
     switch (UpcaseKey(key)) {
       case 'N':
-        BindWishFile();
-        DataEntryScreen();
+        BindWishFile(cat.CurrentMedia);
+        DataEntryScreen(cat);
         break;
       case 'V':
-        BindWishFile();
-        ViewCollection();
+        BindWishFile(cat.CurrentMedia);
+        ViewCollection(cat);
         break;
       case 'P':
-        BindWishFile();
-        AlphabeticalPrintout();
+        BindWishFile(cat.CurrentMedia);
+        AlphabeticalPrintout(cat);
         break;
       case 'E':
-        BindWishFile();
-        EditScreen();
+        BindWishFile(cat.CurrentMedia);
+        EditScreen(cat);
         break;
       default:
         break;

@@ -240,16 +240,18 @@ class RuntimeErrors(ScreenTest):
         pwk.wait_text(57, 25, "Hit <ENTER> to cont...").press("Enter")
         return pwk
 
-    def check_error(self, number, drive, cwd=None, env=None):
+    def check_error(self, number, drive, detail, cwd=None, env=None):
         message = RUNTIME_ERROR % number
         pwk = self.run_to_error(drive, cwd=cwd, env=env)
         self.assertEqual(pwk.wait_exit(), number)
         # Written at the cursor (the top-left cell the welcome screen's clear left) on its
-        # blue screen, then again once the terminal is back, so that it stays readable.
-        self.assertRegex(pwk.output(), "(?s)%s.*\x1b\\[\\?1049l.*%s\r\n$" % (message, message))
+        # blue screen, then again once the terminal is back, so that it stays readable,
+        # with what it met on the line below.
+        self.assertRegex(pwk.output(), "(?s)%s.*\x1b\\[\\?1049l.*%s\r\n%s\r\n$"
+                         % (message, message, re.escape(detail)))
         self.assertRegex(pwk.display(), message, "not readable after the end")
         self.assertEqual(pwk.cell(40, 12)[2], BLUE)
-        # Standard error holds the message alone.
+        # Standard error holds the message and what it met, nothing else.
         with tempfile.TemporaryDirectory() as tmp:
             w = wrapped(drive, tmp, cwd=cwd, env=env)
             self.addCleanup(w.close)
@@ -257,20 +259,39 @@ class RuntimeErrors(ScreenTest):
             w.wait_text(57, 25, "Hit <ENTER> to cont...").press("Enter")
             self.assertEqual(w.wait_exit(), number)
             with open(os.path.join(tmp, "stderr")) as f:
-                self.assertRegex(f.read(), "^" + message + "\n$")
+                self.assertRegex(f.read(), "^" + message + "\n" + re.escape(detail) + "\n$")
 
     def test_config_missing_is_error_002(self):
         drive = self.drive()
         os.remove(drive.path("CONFIG.DAT"))
-        self.check_error(2, drive)
+        self.check_error(2, drive, "cannot open for reading: %s: No such file or directory"
+                         % drive.path("CONFIG.DAT"))
 
     def test_pwk_directory_missing_is_error_003(self):
         drive = self.drive(make_pwk=False)
-        self.check_error(3, drive, cwd=drive.root)
+        self.check_error(3, drive, "cannot open for reading: %s: No such file or directory"
+                         % drive.path("CONFIG.DAT"), cwd=drive.root)
 
     def test_a_drive_whose_root_is_missing_is_error_003(self):
         drive = self.drive()
-        self.check_error(3, drive, cwd=drive.base, env={"PWK_DRIVE_C": drive.base + "/no_such_root"})
+        root = drive.base + "/no_such_root"
+        self.check_error(3, drive, "cannot open for reading: %s/PWK/CONFIG.DAT: No such file or "
+                         "directory" % root, cwd=drive.base, env={"PWK_DRIVE_C": root})
+
+    def test_a_missing_collection_file_is_named_on_standard_error(self):
+        drive = self.drive()
+        os.remove(drive.path("ETDATA.DAT"))
+        with tempfile.TemporaryDirectory() as tmp:
+            w = wrapped(drive, tmp)
+            self.addCleanup(w.close)
+            start_catalogue(w)
+            w.press("8")
+            w.wait_text(32, 2, "8-Track Tape Collection")
+            w.press("V")
+            self.assertEqual(w.wait_exit(), 2)
+            with open(os.path.join(tmp, "stderr")) as f:
+                self.assertRegex(f.read(), "^%s\ncannot open for reading: %s: No such file or "
+                                 "directory\n$" % (RUNTIME_ERROR % 2, re.escape(drive.path("ETDATA.DAT"))))
 
     def test_a_read_only_drive_still_starts(self):
         drive = self.drive(make_pwk=False)

@@ -14,13 +14,18 @@
 
 #include "collections/entry_store.hpp"
 #include "collections/media.hpp"
+#include "shell/catalogue.hpp"
+#include "shell/clock.hpp"
 #include "shell/console.hpp"
+#include "shell/host_paths.hpp"
 
 namespace {
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
 std::string gFile;
+// The catalogue every run loads into, built once.
+pwk::Catalogue* gCatalogue = nullptr;
 
 void Check(bool condition, const char* what) {
   if (condition) return;
@@ -29,8 +34,8 @@ void Check(bool condition, const char* what) {
 }
 
 Entries Load() {
-  const int count = pwk::LoadCollection(pwk::StoreClearing::kEmpty);
-  const pwk::EntryStore& store = pwk::TheEntryStore();
+  const int count = pwk::LoadCollection(*gCatalogue, pwk::StoreClearing::kEmpty);
+  const pwk::EntryStore& store = gCatalogue->store;
   Check(count >= 0 && count <= store.Capacity(), "count within the store");
   Entries entries;
   for (int slot = 1; slot <= count; ++slot) {
@@ -81,15 +86,18 @@ void WriteFile(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static pwk::Console console;
-  pwk::InstallConsole(&console);
+  static const pwk::host::SystemClock clock;
   // tmpfs when there is one: the rewrite syncs to disk on every run.
   std::string root =
       access("/dev/shm", W_OK) == 0 ? "/dev/shm/pwk-fuzz-XXXXXX" : "/tmp/pwk-fuzz-XXXXXX";
   Check(mkdtemp(root.data()) != nullptr, "temporary drive");
   Check(mkdir((root + "/PWK").c_str(), 0755) == 0, "temporary drive");
-  setenv("PWK_DRIVE_C", root.c_str(), 1);
+  pwk::host::DriveMap drives;
+  drives.SetRoot('C', root);
+  static pwk::Catalogue catalogue(console, clock, drives);
+  gCatalogue = &catalogue;
   gFile = root + "/PWK/CDDATA.DAT";
-  pwk::BindMedia('D');
+  pwk::BindMedia(catalogue.CurrentMedia, 'D');
   return 0;
 }
 
@@ -99,14 +107,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   Check(loaded == ReadByTheRules(bytes), "the load follows the reading rules");
 
-  pwk::LoadCollection(pwk::StoreClearing::kTenBlanks);
-  pwk::RewriteCollection(static_cast<int>(loaded.size()));
+  pwk::LoadCollection(*gCatalogue, pwk::StoreClearing::kTenBlanks);
+  pwk::RewriteCollection(*gCatalogue, static_cast<int>(loaded.size()));
   Check(Load() == loaded, "a rewrite loads back the same entries");
 
   // A 26 further back than the last 128 bytes keeps an appended entry out of reach.
   if (bytes.find('\x1a') == std::string_view::npos) {
     WriteFile(data, size);
-    pwk::AppendEntry({"NEW", "ONE"});
+    pwk::AppendEntry(*gCatalogue, {"NEW", "ONE"});
     Entries expected = loaded;
     if (bytes == "\r" || bytes == "\r\n") expected.clear();  // one empty line is made anew
     expected.emplace_back("NEW", "ONE");

@@ -19,14 +19,23 @@ KeyEvent ScriptedKeys::WaitKey() {
   return key;
 }
 
-HeadlessConsole::HeadlessConsole() : console(&keys, &events) {
-  gBreakRequested = false;
-  gTerminateSignal = 0;
-  InstallConsole(&console);
+StopRequest ScriptedKeys::PendingStop() {
+  if (int signal = terminate_signal; signal != 0) {
+    terminate_signal = 0;
+    return {StopRequest::kTerminate, signal};
+  }
+  if (!break_requested) return {};
+  break_requested = false;
+  return {StopRequest::kBreak, 0};
 }
 
-HeadlessConsole::~HeadlessConsole() {
-  InstallConsole(nullptr);
+HeadlessConsole::HeadlessConsole() : console(&keys, &events) {}
+
+HeadlessConsole& HeadlessConsole::Fresh() {
+  console = Console(&keys, &events);
+  keys = ScriptedKeys();
+  events = CountingEvents();
+  return *this;
 }
 
 HeadlessConsole& HeadlessConsole::Type(std::string_view text) {
@@ -49,20 +58,17 @@ TempDrive::TempDrive() {
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   root_ = pattern;
   std::filesystem::create_directory(root_ + "/PWK");
-  if (const char* old = getenv("PWK_DRIVE_C")) {
-    had_drive_ = true;
-    old_drive_ = old;
-  }
-  setenv("PWK_DRIVE_C", root_.c_str(), 1);
 }
 
 TempDrive::~TempDrive() {
-  if (had_drive_)
-    setenv("PWK_DRIVE_C", old_drive_.c_str(), 1);
-  else
-    unsetenv("PWK_DRIVE_C");
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
+}
+
+host::DriveMap TempDrive::Drives() const {
+  host::DriveMap drives;
+  drives.SetRoot('C', root_);
+  return drives;
 }
 
 void TempDrive::Write(std::string_view name, std::string_view bytes) const {

@@ -1,5 +1,6 @@
 #pragma once
-// Screens run headless: a console fed from a script of keys, files in a temporary drive.
+// Screens run headless: a console fed from a script of keys, files in a temporary drive,
+// a catalogue built on them with a fixed clock.
 
 #include <deque>
 #include <functional>
@@ -7,8 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "shell/catalogue.hpp"
+#include "shell/clock.hpp"
 #include "shell/console.hpp"
 #include "shell/dos_keys.hpp"
+#include "shell/host_files.hpp"
+#include "shell/host_paths.hpp"
+#include "shell/program_body.hpp"
 #include "shell/program_stop.hpp"
 
 namespace pwk::testing {
@@ -23,8 +29,15 @@ class ScriptedKeys : public KeySource {
  public:
   KeyEvent WaitKey() override;
   void FlushTypeAhead() override { keys.clear(); }
+  StopRequest PendingStop() override;
+  // As a Ctrl-C or a terminating signal would: noticed at the next console action.
+  void RequestBreak() { break_requested = true; }
+  void RequestTermination(int signal) { terminate_signal = signal; }
+
   std::deque<KeyEvent> keys;
   int waits = 0;  // keys handed out
+  bool break_requested = false;
+  int terminate_signal = 0;
 };
 
 class CountingEvents : public ConsoleEvents {
@@ -33,11 +46,13 @@ class CountingEvents : public ConsoleEvents {
   int beeps = 0;
 };
 
-// The program console for one test, installed while it lives.
+// A console for one test, its keys from a script.
 class HeadlessConsole {
  public:
   HeadlessConsole();
-  ~HeadlessConsole();
+  // The console as new, no key left in the script: a later screen starts on a clean one
+  // while the catalogue built on this console stays.
+  HeadlessConsole& Fresh();
 
   // Queue typed characters (code page 437 bytes), one key each.
   HeadlessConsole& Type(std::string_view text);
@@ -57,7 +72,7 @@ class HeadlessConsole {
   Console console;
 };
 
-// A temporary drive C with its \PWK directory; PWK_DRIVE_C points at it while it lives.
+// A temporary drive C with its \PWK directory, removed with everything in it.
 class TempDrive {
  public:
   TempDrive();
@@ -66,6 +81,8 @@ class TempDrive {
   TempDrive& operator=(const TempDrive&) = delete;
 
   const std::string& Root() const { return root_; }
+  // Drive C at this drive's root, no other drive.
+  host::DriveMap Drives() const;
   // Host path of a file in \PWK.
   std::string Data(std::string_view name) const { return root_ + "/PWK/" + std::string(name); }
   void Write(std::string_view name, std::string_view bytes) const;
@@ -74,20 +91,53 @@ class TempDrive {
 
  private:
   std::string root_;
-  std::string old_drive_;
-  bool had_drive_ = false;
 };
 
-// Runs an action that should stop the program; the stop it threw, or exit code -1 when it
-// returned.
+// The day the tests' clocks show unless a test sets its own: Monday, March 2, 2026.
+inline constexpr Date kTestDay = DateOf(2026, 3, 2);
+
+// Holds the clock for TestCatalogue, built before the catalogue that refers to it.
+struct FixedClockHolder {
+  explicit FixedClockHolder(Date today) : fixed_clock(today) {}
+  host::FixedClock fixed_clock;
+};
+
+// A catalogue for one test: its console, a fixed clock, the drives given (a temporary
+// drive C) and the printer setting given (empty: LPT1.PRN in \PWK).
+class TestCatalogue : private FixedClockHolder, public Catalogue {
+ public:
+  TestCatalogue(Console& console, host::DriveMap drives, std::string printer_setting = {},
+                Date today = kTestDay)
+      : FixedClockHolder(today),
+        Catalogue(console, fixed_clock, std::move(drives), std::move(printer_setting)) {}
+  TestCatalogue(Console& console, const TempDrive& drive, std::string printer_setting = {},
+                Date today = kTestDay)
+      : TestCatalogue(console, drive.Drives(), std::move(printer_setting), today) {}
+};
+
+// Runs an action that should stop the program, as the program's top level runs its body:
+// a run-time error's message is written on the console at the cursor. The stop it ended
+// with, or exit code -1 when it returned.
 template <class Action>
-ProgramStop StopOf(Action action) {
-  try {
+ProgramStop StopOf(Console& console, Action action) {
+  bool returned = false;
+  ProgramStop stop = RunBody(console, [&] {
     action();
-  } catch (const ProgramStop& stop) {
-    return stop;
-  }
-  return ProgramStop{-1, {}};
+    returned = true;
+  });
+  if (returned) stop.exit_code = -1;
+  return stop;
+}
+
+// Runs the action with the writes failing as the fault says, and the disk sound again
+// afterwards, however the action ends; gives what the action gives.
+template <class Action>
+auto WithWriteFault(host::WriteFault fault, Action action) {
+  struct Healed {
+    ~Healed() { host::InjectWriteFault({}); }
+  } healed;
+  host::InjectWriteFault(fault);
+  return action();
 }
 
 // A small tmpfs mounted on a fresh directory, for full and read-only disks. Root may

@@ -28,7 +28,6 @@ std::string EntriesFile(int count) {
 class CollectionGraphTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartDate = {2026, 3, 2, 1};
     for (const char* name : kFiles) drive.Write(name, "");
     drive.Write("WISHFILE.DAT", EntriesFile(7));
   }
@@ -37,7 +36,7 @@ class CollectionGraphTest : public ::testing::Test {
   void Show(std::array<int, 4> counts) {
     for (int i = 0; i < 4; ++i) drive.Write(kFiles[i], EntriesFile(counts[i]));
     h.Press(kEnter);
-    CollectionGraph();
+    CollectionGraph(cat);
   }
 
   // Cells of character 178 from column 18 of a bar row, each yellow on blue.
@@ -55,6 +54,7 @@ class CollectionGraphTest : public ::testing::Test {
                                                         "ETDATA.DAT"};
   TempDrive drive;
   HeadlessConsole h;
+  testing::TestCatalogue cat{h.console, drive};
 };
 
 TEST_F(CollectionGraphTest, BarLengths) {
@@ -64,10 +64,10 @@ TEST_F(CollectionGraphTest, BarLengths) {
                {25, 3}, {37, 4}, {250, 25}, {494, 49}, {495, 50}, {500, 50}, {731, 50}};
   for (const Case& c : cases) {
     SCOPED_TRACE("count " + std::to_string(c.count));
-    HeadlessConsole fresh;
+    HeadlessConsole& fresh = h.Fresh();
     drive.Write("CDDATA.DAT", EntriesFile(c.count));
     fresh.Press(kEnter);
-    CollectionGraph();
+    CollectionGraph(cat);
     int cells = 0;
     while (fresh.At(18 + cells, 9).ch == kDarkShade) ++cells;
     EXPECT_EQ(cells, c.cells);
@@ -145,10 +145,10 @@ TEST_F(CollectionGraphTest, Layout) {
 TEST_F(CollectionGraphTest, AxisLabelsStandOverTheLastCellOfTheirBar) {
   for (int count = 50; count <= 500; count += 50) {
     SCOPED_TRACE("count " + std::to_string(count));
-    HeadlessConsole fresh;
+    HeadlessConsole& fresh = h.Fresh();
     drive.Write("CDDATA.DAT", EntriesFile(count));
     fresh.Press(kEnter);
-    CollectionGraph();
+    CollectionGraph(cat);
     int last = 17;
     while (fresh.At(last + 1, 9).ch == kDarkShade) ++last;
     const std::string label = std::to_string(count);
@@ -161,27 +161,22 @@ TEST_F(CollectionGraphTest, RepeatedVisitsDoNotGrowTheStore) {
   size_t after_first = 0;
   for (int visit = 1; visit <= 20; ++visit) {
     h.Press(kEnter);
-    CollectionGraph();
-    if (visit == 1) after_first = TheEntryStore().BytesHeld();
+    CollectionGraph(cat);
+    if (visit == 1) after_first = cat.store.BytesHeld();
   }
-  EXPECT_EQ(TheEntryStore().BytesHeld(), after_first);
+  EXPECT_EQ(cat.store.BytesHeld(), after_first);
 }
 
 TEST_F(CollectionGraphTest, OnlyEnterLeaves) {
   h.Press(kEsc).Press('0').Press('x').PressExtended(kScanDown).Press(kEnter).Press('z');
-  CollectionGraph();
+  CollectionGraph(cat);
   ASSERT_EQ(h.keys.keys.size(), 1u) << "the graph left before Enter";
 }
 
 TEST_F(CollectionGraphTest, MissingFileStopsOverTheMainMenu) {
   std::remove(drive.Data("ALDATA.DAT").c_str());
   h.Press('g');
-  try {
-    MainMenu();
-    ADD_FAILURE() << "no stop";
-  } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.exit_code, kErrFileNotFound);
-  }
+  EXPECT_EQ(testing::StopOf(h.console, [&] { MainMenu(cat); }).exit_code, kErrFileNotFound);
   EXPECT_EQ(h.Text(1, 23, 21), "Runtime error 002 at ");
   EXPECT_EQ(h.Text(36, 6, 9), "MAIN MENU");
 }

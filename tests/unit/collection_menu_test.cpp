@@ -21,8 +21,7 @@ using testing::ShotKeys;
 class CollectionMenuTest : public ::testing::Test {
  protected:
   CollectionMenuTest() {
-    StartDate = {2026, 3, 2, 1};
-    BindMedia('A');
+    BindMedia(cat.CurrentMedia, 'A');
     drive.Write("ALDATA.DAT", "ABBA\r\nWATERLOO\r\n");
     drive.Write("CONFIG.DAT",
                 "JANE OWNER\r\n12 ELM STREET\r\n4B\r\nSPRINGFIELD\r\nIL\r\n62701\r\n\xeb\r\n");
@@ -33,6 +32,7 @@ class CollectionMenuTest : public ::testing::Test {
 
   testing::HeadlessConsole h;
   testing::TempDrive drive;
+  testing::TestCatalogue cat{h.console, drive};
 };
 
 TEST_F(CollectionMenuTest, DrawsTitleItemsAndFooter) {
@@ -61,9 +61,9 @@ TEST_F(CollectionMenuTest, DrawsTitleItemsAndFooter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    BindMedia(c.media);
+    BindMedia(cat.CurrentMedia, c.media);
     h.Press(kEsc);
-    CollectionMenu();
+    CollectionMenu(cat);
     EXPECT_EQ(h.Text(32, 2, static_cast<int>(c.title.size()) + 1), c.title + " ");
     EXPECT_EQ(h.At(32, 2).attr, (Attribute{kBlue, kLightGrey, false}));
     EXPECT_EQ(h.At(1, 1).ch, kBoxTopLeft);
@@ -115,7 +115,7 @@ TEST_F(CollectionMenuTest, KeysOpenTheirScreenOrOnlyRedraw) {
     SCOPED_TRACE(c.name);
     ShotKeys keys(h.console);
     for (int key : c.keys) key >= 256 ? keys.PressExtended(key - 256) : keys.Press(key);
-    CollectionMenu();
+    CollectionMenu(cat);
     EXPECT_TRUE(keys.Done());
     for (size_t i = 0; i < keys.shots.size(); ++i) {
       const bool in_screen = static_cast<int>(i) + 1 == c.shot_in_screen;
@@ -151,7 +151,7 @@ TEST_F(CollectionMenuTest, KeysOpenTheSearchTheEditAndThePrintout) {
     SCOPED_TRACE(c.name);
     ShotKeys keys(h.console);
     c.key >= 256 ? keys.PressExtended(c.key - 256) : keys.Press(c.key);
-    EXPECT_THROW(CollectionMenu(), testing::OutOfKeys);
+    EXPECT_THROW(CollectionMenu(cat), testing::OutOfKeys);
     ASSERT_EQ(keys.shots.size(), 2u);
     EXPECT_EQ(keys.shots[1].Text(c.column, 2, static_cast<int>(c.title.size())), c.title);
   }
@@ -161,8 +161,8 @@ TEST_F(CollectionMenuTest, KeysOpenTheSearchTheEditAndThePrintout) {
     ShotKeys keys(h.console);
     key >= 256 ? keys.PressExtended(key - 256) : keys.Press(key);
     keys.Press(kEsc);
-    CollectionMenu();
-    Printer().Close();
+    CollectionMenu(cat);
+    cat.printer.Close();
     EXPECT_NE(drive.Read("LPT1.PRN").find("ABBA"), std::string::npos);
     EXPECT_EQ(keys.shots.back(), keys.shots.front());  // back at the menu, drawn whole
   }
@@ -181,10 +181,12 @@ TEST_F(CollectionMenuTest, AMissingFileStopsWithTheMessageAtTheCursorOfTheMoment
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<char>(c.key));
-    BindMedia('8');  // ETDATA.DAT does not exist
+    BindMedia(cat.CurrentMedia, '8');  // ETDATA.DAT does not exist
     h.Press(c.key);
-    const ProgramStop stop = testing::StopOf([] { CollectionMenu(); });
+    const ProgramStop stop = testing::StopOf(h.console, [&] { CollectionMenu(cat); });
     EXPECT_EQ(stop.exit_code, kErrFileNotFound);
+    EXPECT_EQ(stop.detail, "cannot open for reading: " + drive.Data("ETDATA.DAT") +
+                               ": No such file or directory");
     EXPECT_EQ(h.Text(1, c.message_row, 21), "Runtime error 002 at ");
     EXPECT_EQ(h.At(1, c.message_row).attr, (Attribute{kWhite, kBlack, false}));
     EXPECT_EQ(h.Text(1, 1, static_cast<int>(c.row_one.size())), c.row_one);

@@ -28,12 +28,12 @@ struct Result {
 };
 
 // Splits a command line at blanks, as the installer passes it.
-Result Interpret(const std::string& line) {
+Result Interpret(const host::DriveMap& drives, const std::string& line) {
   std::vector<std::string> args;
   std::istringstream words(line);
   for (std::string word; words >> word;) args.push_back(word);
   std::string output;
-  int status = RunCommandLine(args, [&](std::string_view text) { output.append(text); });
+  int status = RunCommandLine(drives, args, [&](std::string_view text) { output.append(text); });
   return {status, output};
 }
 
@@ -53,10 +53,8 @@ class CommandTest : public ::testing::Test {
     fs::create_directories(base_ + "/dist");
     fs::create_directories(base_ + "/drive_c/PWK");
     fs::create_directories(base_ + "/drive_d");
-    for (const char* name : {"PWK_DRIVE_C", "PWK_DRIVE_D"})
-      if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
-    ::setenv("PWK_DRIVE_C", (base_ + "/drive_c").c_str(), 1);
-    ::setenv("PWK_DRIVE_D", (base_ + "/drive_d").c_str(), 1);
+    drives_.SetRoot('C', base_ + "/drive_c");
+    drives_.SetRoot('D', base_ + "/drive_d");
     WriteHostFile(Dist("PWK.EXE"), program_);
     ::chmod(Dist("PWK.EXE").c_str(), 0755);
     old_cwd_ = fs::current_path();
@@ -65,10 +63,6 @@ class CommandTest : public ::testing::Test {
 
   void TearDown() override {
     fs::current_path(old_cwd_);
-    ::unsetenv("PWK_DRIVE_C");
-    ::unsetenv("PWK_DRIVE_D");
-    for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
-    host::InjectWriteFault({});
     gInterrupted = 0;
     std::error_code ignored;
     fs::remove_all(base_, ignored);
@@ -82,9 +76,11 @@ class CommandTest : public ::testing::Test {
                                    "ELF program bytes\0\x1a\r\n",
                                    24) +
                                "tail";
+  Result Interpret(const std::string& line) const { return pwk::command::Interpret(drives_, line); }
+
   std::string base_;
+  host::DriveMap drives_;
   fs::path old_cwd_;
-  std::vector<std::pair<std::string, std::string>> saved_;
 };
 
 const std::string kCopied = Lines({"        1 file(s) copied"});
@@ -181,9 +177,8 @@ TEST_F(CommandTest, FailedWriteLeavesNoPartialCopy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    host::InjectWriteFault({100000, c.error});
-    Result result = Interpret("/C COPY BIG.EXE C:\\PWK");
-    host::InjectWriteFault({});
+    Result result = testing::WithWriteFault({100000, c.error},
+                                            [&] { return Interpret("/C COPY BIG.EXE C:\\PWK"); });
     EXPECT_EQ(result.status, kFailed);
     EXPECT_EQ(result.output, Lines({c.message, "        0 file(s) copied"}));
     EXPECT_FALSE(fs::exists(C("PWK/BIG.EXE")));

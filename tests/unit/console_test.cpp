@@ -399,7 +399,7 @@ TEST(ConsoleBreak, NextWriteOrKeyReadEndsWithCaretCAnd255) {
     h.Type("typed ahead");
     h.console.SetForeground(kYellow);
     h.console.MoveTo(5, 7);
-    gBreakRequested = true;
+    h.keys.RequestBreak();
     try {
       c.act(h);
       ADD_FAILURE() << c.what << " did not stop the program";
@@ -412,7 +412,7 @@ TEST(ConsoleBreak, NextWriteOrKeyReadEndsWithCaretCAnd255) {
     EXPECT_EQ(h.console.CursorColumn(), 1) << c.what;  // a line end follows
     EXPECT_EQ(h.console.CursorRow(), 8) << c.what;
     EXPECT_TRUE(h.keys.keys.empty()) << c.what << ": type-ahead not emptied";
-    EXPECT_FALSE(gBreakRequested) << c.what;
+    EXPECT_FALSE(h.keys.break_requested) << c.what << ": the request was not taken";
   }
 }
 
@@ -420,9 +420,15 @@ TEST(ConsoleBreak, BreakDuringAKeyWaitStopsBeforeTheKeyIsUsed) {
   // A key source that raises the flag while the program waits, as Ctrl-C in a terminal.
   struct BreakingKeys : KeySource {
     KeyEvent WaitKey() override {
-      gBreakRequested = true;
+      requested = true;
       return KeyEvent{0, 0};
     }
+    StopRequest PendingStop() override {
+      if (!requested) return {};
+      requested = false;
+      return {StopRequest::kBreak, 0};
+    }
+    bool requested = false;
   } keys;
   HeadlessConsole h;
   h.console.SetKeySource(&keys);
@@ -441,9 +447,15 @@ TEST(ConsoleBreak, ACtrlBreakTypedDuringLongWorkStopsTheNextWrite) {
     KeyEvent WaitKey() override { return CharKey('x'); }
     void PollBreak() override {
       ++polls;
-      if (polls == 2) gBreakRequested = true;
+      if (polls == 2) requested = true;
+    }
+    StopRequest PendingStop() override {
+      if (!requested) return {};
+      requested = false;
+      return {StopRequest::kBreak, 0};
     }
     int polls = 0;
+    bool requested = false;
   } keys;
   HeadlessConsole h;
   h.console.SetKeySource(&keys);
@@ -462,13 +474,13 @@ TEST(ConsoleBreak, PendingScanCodeIsStillTestedForBreak) {
   HeadlessConsole h;
   h.PressExtended(kScanHome);
   EXPECT_EQ(h.console.GetKey(), 0);
-  gBreakRequested = true;
+  h.keys.RequestBreak();
   EXPECT_THROW(h.console.GetKey(), ProgramStop);
 }
 
 TEST(ConsoleBreak, TerminatingSignalEndsWithOneHundredTwentyEightPlusItsNumber) {
   HeadlessConsole h;
-  gTerminateSignal = 15;
+  h.keys.RequestTermination(15);
   try {
     h.console.PutText("A");
     ADD_FAILURE() << "PutText returned";
@@ -476,18 +488,27 @@ TEST(ConsoleBreak, TerminatingSignalEndsWithOneHundredTwentyEightPlusItsNumber) 
     EXPECT_EQ(stop.exit_code, 143);
   }
   EXPECT_EQ(h.At(1, 1).ch, ' ');  // no ^C for a signal
-  EXPECT_EQ(gTerminateSignal, 0);
+  EXPECT_EQ(h.keys.terminate_signal, 0);
+}
+
+TEST(ConsoleBreak, ATerminationGoesFirstAndACtrlBreakStaysForTheNextWrite) {
+  HeadlessConsole h;
+  h.keys.RequestBreak();
+  h.keys.RequestTermination(1);
+  EXPECT_EQ(testing::StopOf(h.console, [&] { h.console.PutText("A"); }).exit_code, 129);
+  EXPECT_TRUE(h.keys.break_requested);
+  EXPECT_EQ(testing::StopOf(h.console, [&] { h.console.PutText("A"); }).exit_code, 255);
+  EXPECT_EQ(h.Text(1, 1, 2), "^C");
 }
 
 TEST(ConsoleBreak, ModelOperationsWithoutOutputDoNotStop) {
   HeadlessConsole h;
-  gBreakRequested = true;
+  h.keys.RequestBreak();
   h.console.SetViewport(2, 2, 10, 10);
   h.console.MoveTo(2, 2);
   h.console.SetForeground(kRed);
   h.console.SetBackground(kBlue);
-  EXPECT_TRUE(gBreakRequested);
-  gBreakRequested = false;
+  EXPECT_TRUE(h.keys.break_requested);
 }
 
 }  // namespace

@@ -29,20 +29,19 @@ std::string Entries(int count) {
 class DataEntryTest : public ::testing::Test {
  protected:
   DataEntryTest() {
-    StartDate = {2026, 3, 2, 1};
-    BindMedia('D');
+    BindMedia(cat.CurrentMedia, 'D');
     drive.Write("CDDATA.DAT", "");
   }
-  ~DataEntryTest() override { host::InjectWriteFault({}); }
 
   testing::HeadlessConsole h;
   testing::TempDrive drive;
+  testing::TestCatalogue cat{h.console, drive};
 };
 
 TEST_F(DataEntryTest, DrawsTheForm) {
   ShotKeys keys(h.console);
   keys.Press(kEnter).Press(kEnter).Press(kEsc).Press(kEsc);
-  DataEntryScreen();
+  DataEntryScreen(cat);
   const ScreenShot& form = keys.shots[0];  // waiting for the artist
   struct Text {
     int column, row;
@@ -114,7 +113,7 @@ TEST_F(DataEntryTest, ShowsWhatWasTypedAndStoresItUpperCased) {
     drive.Write("CDDATA.DAT", "");
     ShotKeys keys(h.console);
     keys.Type(c.artist).Press(kEnter).Type(c.title).Press(kEnter).Press('S').Press(kEsc);
-    DataEntryScreen();
+    DataEntryScreen(cat);
     const ScreenShot& bar = keys.shots[keys.shots.size() - 2];
     EXPECT_EQ(bar.Text(28, 11, 43), c.shown_artist + std::string(43 - c.shown_artist.size(), ' '));
     EXPECT_EQ(bar.Text(20, 12, 51), c.shown_title + std::string(51 - c.shown_title.size(), ' '));
@@ -144,7 +143,7 @@ TEST_F(DataEntryTest, ChoiceBarKeys) {
     keys.Type("queen").Press(kEnter).Type("jazz").Press(kEnter);
     for (int key : c.bar_keys) key >= 256 ? keys.PressExtended(key - 256) : keys.Press(key);
     keys.Press(kEsc);
-    DataEntryScreen();
+    DataEntryScreen(cat);
     EXPECT_TRUE(keys.Done());
     EXPECT_EQ(drive.Read("CDDATA.DAT"), c.file_after);
     const ScreenShot& bar = keys.shots[11];
@@ -166,7 +165,7 @@ TEST_F(DataEntryTest, AnyKeyButEscStartsANewPassWithAnEmptyForm) {
   ShotKeys keys(h.console);
   keys.Type("queen").Press(kEnter).Type("jazz").Press(kEnter).Press('S').Press(kEnter);
   keys.Type("kiss").Press(kEnter).Type("alive").Press(kEnter).Press('S').Press(kEsc);
-  DataEntryScreen();
+  DataEntryScreen(cat);
   EXPECT_TRUE(keys.Done());
   EXPECT_EQ(drive.Read("CDDATA.DAT"), "QUEEN\r\nJAZZ\r\nKISS\r\nALIVE\r\n");
   const ScreenShot& second_form = keys.shots[13];  // waiting for the second artist
@@ -178,7 +177,7 @@ TEST_F(DataEntryTest, AFullCollectionTakesNoEntry) {
   drive.Write("CDDATA.DAT", full);
   ShotKeys keys(h.console);
   keys.Press('x').Press(kEsc);  // another pass, refused again, then leave
-  DataEntryScreen();
+  DataEntryScreen(cat);
   EXPECT_TRUE(keys.Done());
   EXPECT_EQ(drive.Read("CDDATA.DAT"), full);
   const ScreenShot& refused = keys.shots.back();
@@ -194,18 +193,18 @@ TEST_F(DataEntryTest, TheFiveHundredthEntryIsTakenAndTheNextRefused) {
   drive.Write("CDDATA.DAT", Entries(MaxEntries - 1));
   ShotKeys keys(h.console);
   keys.Type("last").Press(kEnter).Type("one").Press(kEnter).Press('S').Press(kEnter).Press(kEsc);
-  DataEntryScreen();
+  DataEntryScreen(cat);
   EXPECT_TRUE(keys.Done());
   EXPECT_EQ(drive.Read("CDDATA.DAT"), Entries(MaxEntries - 1) + "LAST\r\nONE\r\n");
   EXPECT_EQ(keys.shots.back().Text(7, 11, 25), "This collection is full: ");
 }
 
 TEST_F(DataEntryTest, SavesIntoTheBoundFile) {
-  BindMedia('W');
+  BindMedia(cat.CurrentMedia, 'W');
   drive.Write("WISHFILE.DAT", "");
   ShotKeys keys(h.console);
   keys.Type("cher").Press(kEnter).Type("believe").Press(kEnter).Press('S').Press(kEsc);
-  DataEntryScreen();
+  DataEntryScreen(cat);
   EXPECT_EQ(keys.shots[0].Text(3, 23, 16), "Media: Wish List");
   EXPECT_EQ(drive.Read("WISHFILE.DAT"), "CHER\r\nBELIEVE\r\n");
   EXPECT_EQ(drive.Read("CDDATA.DAT"), "");
@@ -214,24 +213,18 @@ TEST_F(DataEntryTest, SavesIntoTheBoundFile) {
 TEST_F(DataEntryTest, FailuresStopAndKeepTheFile) {
   h.Type("a").Press(kEnter).Type("b").Press(kEnter).Press('S');
   drive.Write("CDDATA.DAT", "ABBA\r\nWATERLOO\r\n");
-  host::InjectWriteFault({4, ENOSPC});
-  try {
-    DataEntryScreen();
-    ADD_FAILURE() << "the save did not stop";
-  } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.exit_code, kErrDiskWrite);
-  }
-  host::InjectWriteFault({});
+  EXPECT_EQ(
+      testing::WithWriteFault(
+          {4, ENOSPC},
+          [&] { return testing::StopOf(h.console, [&] { DataEntryScreen(cat); }).exit_code; }),
+      kErrDiskWrite)
+      << "the save did not stop";
   EXPECT_EQ(drive.Read("CDDATA.DAT"), "ABBA\r\nWATERLOO\r\n");
   EXPECT_EQ(h.Text(3, 24, 18), "Runtime error 101 ");
 
   std::remove(drive.Data("CDDATA.DAT").c_str());
-  try {
-    DataEntryScreen();
-    ADD_FAILURE() << "a missing file did not stop";
-  } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.exit_code, kErrFileNotFound);
-  }
+  EXPECT_EQ(testing::StopOf(h.console, [&] { DataEntryScreen(cat); }).exit_code, kErrFileNotFound)
+      << "a missing file did not stop";
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "collections/media.hpp"
-#include "shell/console_ops.hpp"
+#include "shell/console.hpp"
 #include "shell/host_files.hpp"
 #include "shell/program_stop.hpp"
 #include "shell/screen_kit.hpp"
@@ -40,17 +40,13 @@ struct Look {
 
 class EditScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    StartDate = {2026, 3, 2, 1};
-    BindMedia('D');
-  }
-  void TearDown() override { host::InjectWriteFault({}); }
+  void SetUp() override { BindMedia(cat.CurrentMedia, 'D'); }
 
   void Store(const Entries& entries) { drive.Write("CDDATA.DAT", FileOf(entries)); }
   std::string File() const { return drive.Read("CDDATA.DAT"); }
 
   // Runs the screen until it waits for a key the script does not have.
-  void RunUntilWaiting() { EXPECT_THROW(EditScreen(), OutOfKeys); }
+  void RunUntilWaiting() { EXPECT_THROW(EditScreen(cat), OutOfKeys); }
 
   void ExpectLooks(const std::vector<Look>& looks) {
     for (const Look& look : looks) {
@@ -69,6 +65,7 @@ class EditScreenTest : public ::testing::Test {
 
   TempDrive drive;
   HeadlessConsole h;
+  testing::TestCatalogue cat{h.console, drive};
 };
 
 const Entries kThree = {{"ABBA", "WATERLOO"}, {"QUEEN", "INNUENDO"}, {"U2", "WAR"}};
@@ -110,11 +107,11 @@ TEST_F(EditScreenTest, TitleBandIsClearedInTheCallersForeground) {
   // Both menus leave white on black after their date line; the clear sets the background only.
   for (int inherited : {kWhite, kGreen}) {
     SCOPED_TRACE(inherited);
-    HeadlessConsole fresh;
+    HeadlessConsole& fresh = h.Fresh();
     Store(kThree);
-    SetForeground(inherited);
-    SetBackground(kBlack);
-    EXPECT_THROW(EditScreen(), OutOfKeys);
+    fresh.console.SetForeground(inherited);
+    fresh.console.SetBackground(kBlack);
+    EXPECT_THROW(EditScreen(cat), OutOfKeys);
     for (int x : {2, 34, 46, 79}) {
       SCOPED_TRACE(x);
       EXPECT_EQ(fresh.At(x, 2).ch, ' ');
@@ -152,10 +149,10 @@ TEST_F(EditScreenTest, FindsTheTitleOnlyWhenTypedExactly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("typed \"" + c.typed + "\"");
-    HeadlessConsole fresh;
+    HeadlessConsole& fresh = h.Fresh();
     Store(file);
     fresh.Type(c.typed).Press(kEnter);
-    EXPECT_THROW(EditScreen(), OutOfKeys);
+    EXPECT_THROW(EditScreen(cat), OutOfKeys);
     EXPECT_EQ(fresh.Text(7, 12, 9) == "rtist >> ", c.found);
     EXPECT_EQ(fresh.Text(31, 12, 17) == "No Match Found!!!", !c.found);
     if (c.found) {
@@ -191,9 +188,9 @@ TEST_F(EditScreenTest, NoMatchLayoutAndOnlyEscLeaves) {
   EXPECT_EQ(h.console.CursorColumn(), 1);
   EXPECT_EQ(h.console.CursorRow(), 23);
 
-  HeadlessConsole again;
+  HeadlessConsole& again = h.Fresh();
   again.Type("help").Press(kEnter).Press('0').Press(kEnter).Type("sx").Press(kEsc);
-  EditScreen();
+  EditScreen(cat);
   EXPECT_TRUE(again.keys.keys.empty()) << "a key other than Esc left the screen";
   EXPECT_EQ(File(), FileOf(kThree));
 }
@@ -248,10 +245,10 @@ TEST_F(EditScreenTest, DeleteLeavesTheOthersInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    HeadlessConsole fresh;
+    HeadlessConsole& fresh = h.Fresh();
     Store(c.file);
     fresh.Type(c.typed).Press(kEnter).Press('d').Press(kEsc);
-    EditScreen();
+    EditScreen(cat);
     EXPECT_EQ(File(), FileOf(c.left));
   }
 }
@@ -295,12 +292,12 @@ TEST_F(EditScreenTest, ChoiceKeysWriteTheFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    HeadlessConsole fresh;
+    HeadlessConsole& fresh = h.Fresh();
     Store(file);
     fresh.Type("waterloo").Press(kEnter);
     for (KeyEvent key : c.keys) fresh.keys.keys.push_back(key);
     fresh.Press(kEsc);
-    EditScreen();
+    EditScreen(cat);
     EXPECT_TRUE(fresh.keys.keys.empty());
     EXPECT_EQ(File(), c.after);
   }
@@ -328,10 +325,10 @@ TEST_F(EditScreenTest, SaveAndDeleteMessages) {
   } cases[] = {{'s', "<< Changes have been Saved >>"}, {'d', "<< Deletions have been Saved >>"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    HeadlessConsole fresh;
+    HeadlessConsole& fresh = h.Fresh();
     Store(kThree);
     fresh.Type("war").Press(kEnter).Press(c.key);
-    EXPECT_THROW(EditScreen(), OutOfKeys);
+    EXPECT_THROW(EditScreen(cat), OutOfKeys);
     const std::string blank(71, ' ');
     EXPECT_EQ(fresh.Text(26, 8, static_cast<int>(c.message.size())), c.message);
     const Attribute& attr = fresh.At(26, 8).attr;
@@ -355,16 +352,11 @@ TEST_F(EditScreenTest, TitleReentryAfterASaveRewritesOnlyItsFooterPieces) {
 
 TEST_F(EditScreenTest, FullDiskKeepsTheOldFileWhole) {
   Store(kThree);
-  host::InjectWriteFault({10, ENOSPC});
   h.Type("war").Press(kEnter).Press('T').Type("new").Press(kEnter).Press('S');
-  try {
-    EditScreen();
-    ADD_FAILURE() << "the save did not stop the program";
-  } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.exit_code, kErrDiskWrite);
-    EXPECT_EQ(stop.message.substr(0, 21), "Runtime error 101 at ");
-  }
-  host::InjectWriteFault({});
+  const ProgramStop stop = testing::WithWriteFault(
+      {10, ENOSPC}, [&] { return testing::StopOf(h.console, [&] { EditScreen(cat); }); });
+  EXPECT_EQ(stop.exit_code, kErrDiskWrite) << "the save did not stop the program";
+  EXPECT_EQ(stop.message.substr(0, 21), "Runtime error 101 at ");
   EXPECT_EQ(File(), FileOf(kThree));
   int files = 0;
   for (const auto& item : std::filesystem::directory_iterator(drive.Root() + "/PWK")) {
@@ -377,7 +369,7 @@ TEST_F(EditScreenTest, FullDiskKeepsTheOldFileWhole) {
 TEST_F(EditScreenTest, MissingFileStopsWithErrorTwo) {
   h.Type("war").Press(kEnter);
   try {
-    EditScreen();
+    EditScreen(cat);
     ADD_FAILURE() << "no stop";
   } catch (const ProgramStop& stop) {
     EXPECT_EQ(stop.exit_code, kErrFileNotFound);
@@ -404,12 +396,12 @@ TEST_F(EditScreenTest, EntriesPastTheFiveHundredthAreKept) {
   cases[2].after[554].first = "X";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    HeadlessConsole fresh;
+    HeadlessConsole& fresh = h.Fresh();
     Store(many);
     fresh.Type(c.typed).Press(kEnter);
     for (int key : c.keys) fresh.Press(key);
     fresh.Press(kEsc);
-    EditScreen();
+    EditScreen(cat);
     EXPECT_EQ(File(), FileOf(c.after));
   }
 }

@@ -37,7 +37,7 @@ struct FileCase {
   const char* name;
   std::string bytes;
   Entries loaded;
-  std::string after_append;  // the file once AppendEntry({"NEW", "ONE"}) has run
+  std::string after_append;  // the file once AppendEntry(cat, {"NEW", "ONE"}) has run
 };
 
 const std::vector<FileCase>& FileCases() {
@@ -82,32 +82,29 @@ const std::vector<FileCase>& FileCases() {
 
 class EntryStoreTest : public ::testing::Test {
  protected:
-  EntryStoreTest() { BindMedia('D'); }
-  ~EntryStoreTest() override { host::InjectWriteFault({}); }
+  EntryStoreTest() { BindMedia(cat.CurrentMedia, 'D'); }
 
   Entries Loaded(int count) const {
     Entries entries;
-    const EntryStore& store = TheEntryStore();
+    const EntryStore& store = cat.store;
     for (int slot = 1; slot <= count; ++slot)
       entries.emplace_back(std::string(store.Artist(slot)), std::string(store.Title(slot)));
     return entries;
   }
-  Entries LoadFile() const { return Loaded(LoadCollection(StoreClearing::kEmpty)); }
+  Entries LoadFile() { return Loaded(LoadCollection(cat, StoreClearing::kEmpty)); }
 
   // Runs an operation that must stop the program; returns the exit code.
   template <typename Operation>
   int StopCode(Operation operation) {
-    try {
-      operation();
-    } catch (const ProgramStop& stop) {
-      return stop.exit_code;
-    }
+    const ProgramStop stop = testing::StopOf(console.console, operation);
+    if (stop.exit_code != -1) return stop.exit_code;
     ADD_FAILURE() << "the operation did not stop the program";
     return 0;
   }
 
   testing::HeadlessConsole console;
   testing::TempDrive drive;
+  testing::TestCatalogue cat{console.console, drive};
 };
 
 TEST_F(EntryStoreTest, LoadsEachFileByTheReadingRules) {
@@ -122,7 +119,7 @@ TEST_F(EntryStoreTest, AppendPutsTheNewEntryAfterTheLoadedOnes) {
   for (const FileCase& c : FileCases()) {
     SCOPED_TRACE(c.name);
     drive.Write("CDDATA.DAT", c.bytes);
-    AppendEntry({"NEW", "ONE"});
+    AppendEntry(cat, {"NEW", "ONE"});
     EXPECT_EQ(drive.Read("CDDATA.DAT"), c.after_append);
     Entries expected = c.loaded;
     if (c.bytes == "\r\n") expected.clear();  // the lone empty line is replaced
@@ -136,7 +133,7 @@ TEST_F(EntryStoreTest, AppendOnAFarAwayTwentySixWritesAtThePhysicalEnd) {
   // entry lands where no load reads it.
   const std::string old = "A\r\nT\r\n\x1a" + std::string(200, 'x');
   drive.Write("CDDATA.DAT", old);
-  AppendEntry({"NEW", "ONE"});
+  AppendEntry(cat, {"NEW", "ONE"});
   EXPECT_EQ(drive.Read("CDDATA.DAT"), old + "\r\n" + kNew);
   EXPECT_EQ(LoadFile(), (Entries{{"A", "T"}}));
 }
@@ -162,18 +159,18 @@ TEST_F(EntryStoreTest, RewriteWritesTheSlotsInOrderWithoutTheLeftOutOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     drive.Write("CDDATA.DAT", c.file);
-    ASSERT_EQ(LoadCollection(StoreClearing::kEmpty), c.count);
-    RewriteCollection(c.count, c.left_out);
+    ASSERT_EQ(LoadCollection(cat, StoreClearing::kEmpty), c.count);
+    RewriteCollection(cat, c.count, c.left_out);
     EXPECT_EQ(drive.Read("CDDATA.DAT"), c.expected);
   }
 }
 
 TEST_F(EntryStoreTest, RewriteWritesChangedSlots) {
   drive.Write("CDDATA.DAT", "A1\r\nT1\r\nA2\r\nT2\r\n");
-  ASSERT_EQ(LoadCollection(StoreClearing::kEmpty), 2);
-  TheEntryStore().SetTitle(1, "NEW TITLE");
-  TheEntryStore().SetArtist(2, kThirtyFive);
-  RewriteCollection(2);
+  ASSERT_EQ(LoadCollection(cat, StoreClearing::kEmpty), 2);
+  cat.store.SetTitle(1, "NEW TITLE");
+  cat.store.SetArtist(2, kThirtyFive);
+  RewriteCollection(cat, 2);
   EXPECT_EQ(drive.Read("CDDATA.DAT"),
             "A1\r\nNEW TITLE\r\n" + kThirtyFive.substr(0, 30) + "\r\nT2\r\n");
 }
@@ -181,8 +178,8 @@ TEST_F(EntryStoreTest, RewriteWritesChangedSlots) {
 TEST_F(EntryStoreTest, RewriteKeepsThePermissionsAndLeavesNoTemporaryFile) {
   drive.Write("CDDATA.DAT", "A\r\nT\r\n");
   ASSERT_EQ(::chmod(drive.Data("CDDATA.DAT").c_str(), 0640), 0);
-  ASSERT_EQ(LoadCollection(StoreClearing::kEmpty), 1);
-  RewriteCollection(1);
+  ASSERT_EQ(LoadCollection(cat, StoreClearing::kEmpty), 1);
+  RewriteCollection(cat, 1);
   struct stat info;
   ASSERT_EQ(::stat(drive.Data("CDDATA.DAT").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -198,46 +195,46 @@ TEST_F(EntryStoreTest, MoreThanFiveHundredEntriesAllComeBackFromARewrite) {
   std::string file;
   for (int i = 1; i <= 620; ++i) file += "ARTIST " + std::to_string(i) + "\r\nT\r\n";
   drive.Write("CDDATA.DAT", file);
-  const int count = LoadCollection(StoreClearing::kEmpty);
+  const int count = LoadCollection(cat, StoreClearing::kEmpty);
   EXPECT_EQ(count, 620);
-  EXPECT_EQ(TheEntryStore().Artist(620), "ARTIST 620");
-  RewriteCollection(count);
+  EXPECT_EQ(cat.store.Artist(620), "ARTIST 620");
+  RewriteCollection(cat, count);
   EXPECT_EQ(drive.Read("CDDATA.DAT"), file);
   // The next load of a small file is back to the 500 slots.
   drive.Write("CDDATA.DAT", "A\r\nT\r\n");
-  LoadCollection(StoreClearing::kEmpty);
-  EXPECT_EQ(TheEntryStore().Capacity(), MaxEntries);
+  LoadCollection(cat, StoreClearing::kEmpty);
+  EXPECT_EQ(cat.store.Capacity(), MaxEntries);
 }
 
 TEST_F(EntryStoreTest, TheClearingsFillTheSlotsPastTheCount) {
   drive.Write("CDDATA.DAT", "FIRST\r\nT\r\nSECOND\r\nT\r\n");
-  ASSERT_EQ(LoadCollection(StoreClearing::kEmpty), 2);
+  ASSERT_EQ(LoadCollection(cat, StoreClearing::kEmpty), 2);
   drive.Write("CDDATA.DAT", "A\r\nT\r\n");
-  ASSERT_EQ(LoadCollection(StoreClearing::kNone), 1);
-  EXPECT_EQ(TheEntryStore().Artist(2), "SECOND");  // not cleared: the old slot stays
-  ASSERT_EQ(LoadCollection(StoreClearing::kTenBlanks), 1);
-  EXPECT_EQ(TheEntryStore().Artist(2), "          ");
-  EXPECT_EQ(TheEntryStore().Title(500), "          ");
-  ASSERT_EQ(LoadCollection(StoreClearing::kEmpty), 1);
-  EXPECT_EQ(TheEntryStore().Artist(2), "");
-  EXPECT_EQ(TheEntryStore().Title(500), "");
-  EXPECT_EQ(TheEntryStore().Artist(1), "A");
+  ASSERT_EQ(LoadCollection(cat, StoreClearing::kNone), 1);
+  EXPECT_EQ(cat.store.Artist(2), "SECOND");  // not cleared: the old slot stays
+  ASSERT_EQ(LoadCollection(cat, StoreClearing::kTenBlanks), 1);
+  EXPECT_EQ(cat.store.Artist(2), "          ");
+  EXPECT_EQ(cat.store.Title(500), "          ");
+  ASSERT_EQ(LoadCollection(cat, StoreClearing::kEmpty), 1);
+  EXPECT_EQ(cat.store.Artist(2), "");
+  EXPECT_EQ(cat.store.Title(500), "");
+  EXPECT_EQ(cat.store.Artist(1), "A");
 }
 
 TEST_F(EntryStoreTest, LoadsThatDoNotClearKeepTheStoreSmall) {
   drive.Write("CDDATA.DAT", Repeat("ARTIST\r\nTITLE\r\n", 400));
-  for (int i = 0; i < 200; ++i) ASSERT_EQ(LoadCollection(StoreClearing::kNone), 400);
-  EXPECT_LT(TheEntryStore().BytesHeld(), 64u * 1024);
-  EXPECT_EQ(TheEntryStore().Artist(400), "ARTIST");
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(LoadCollection(cat, StoreClearing::kNone), 400);
+  EXPECT_LT(cat.store.BytesHeld(), 64u * 1024);
+  EXPECT_EQ(cat.store.Artist(400), "ARTIST");
 }
 
 TEST_F(EntryStoreTest, MissingFileOrDirectoryStops) {
-  EXPECT_EQ(StopCode([] { LoadCollection(StoreClearing::kEmpty); }), kErrFileNotFound);
-  EXPECT_EQ(StopCode([] { AppendEntry({"A", "T"}); }), kErrFileNotFound);
+  EXPECT_EQ(StopCode([&] { LoadCollection(cat, StoreClearing::kEmpty); }), kErrFileNotFound);
+  EXPECT_EQ(StopCode([&] { AppendEntry(cat, {"A", "T"}); }), kErrFileNotFound);
   EXPECT_FALSE(drive.Exists("CDDATA.DAT"));
   EXPECT_NE(console.Row(1).find("Runtime error 002 at "), std::string::npos);
   std::filesystem::remove_all(drive.Root() + "/PWK");
-  EXPECT_EQ(StopCode([] { LoadCollection(StoreClearing::kEmpty); }), kErrPathNotFound);
+  EXPECT_EQ(StopCode([&] { LoadCollection(cat, StoreClearing::kEmpty); }), kErrPathNotFound);
 }
 
 TEST_F(EntryStoreTest, AFullDiskLeavesTheOldBytes) {
@@ -253,9 +250,12 @@ TEST_F(EntryStoreTest, AFullDiskLeavesTheOldBytes) {
     for (long allowed : {0L, 3L, 9L}) {
       SCOPED_TRACE(std::string(c.name) + ", bytes allowed " + std::to_string(allowed));
       drive.Write("CDDATA.DAT", c.old);
-      host::InjectWriteFault({allowed, ENOSPC});
-      EXPECT_EQ(StopCode([] { AppendEntry({"NEW", "ONE"}); }), kErrDiskWrite);
-      host::InjectWriteFault({});
+      EXPECT_EQ(
+          testing::WithWriteFault({allowed, ENOSPC},
+                                  [&] {
+                                    return StopCode([&] { AppendEntry(cat, {"NEW", "ONE"}); });
+                                  }),
+          kErrDiskWrite);
       EXPECT_EQ(drive.Read("CDDATA.DAT"), c.old);
     }
   }
@@ -264,10 +264,10 @@ TEST_F(EntryStoreTest, AFullDiskLeavesTheOldBytes) {
 TEST_F(EntryStoreTest, AFullDiskDuringARewriteLeavesTheOldFileWhole) {
   const std::string old = "A1\r\nT1\r\nA2\r\nT2\r\n";
   drive.Write("CDDATA.DAT", old);
-  ASSERT_EQ(LoadCollection(StoreClearing::kEmpty), 2);
-  host::InjectWriteFault({5, ENOSPC});
-  EXPECT_EQ(StopCode([] { RewriteCollection(2, 1); }), kErrDiskWrite);
-  host::InjectWriteFault({});
+  ASSERT_EQ(LoadCollection(cat, StoreClearing::kEmpty), 2);
+  EXPECT_EQ(testing::WithWriteFault(
+                {5, ENOSPC}, [&] { return StopCode([&] { RewriteCollection(cat, 2, 1); }); }),
+            kErrDiskWrite);
   EXPECT_EQ(drive.Read("CDDATA.DAT"), old);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drive.Root() + "/PWK"),
                           std::filesystem::directory_iterator()),

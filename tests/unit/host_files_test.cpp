@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <regex>
 #include <string>
@@ -29,7 +30,6 @@ using testing::WriteHostFile;
 
 class HostFiles : public ::testing::Test {
  protected:
-  void TearDown() override { host::InjectWriteFault({}); }
   HeadlessConsole console;
   TempDrive drive;
 };
@@ -218,7 +218,8 @@ TEST_F(HostFiles, RecordsReadInBulkMatchByteByByteReadingOnRandomFiles) {
 
 TEST_F(HostFiles, OpeningAMissingFileOrDirectoryStops) {
   console.console.MoveTo(1, 5);
-  ProgramStop stop = StopOf([&] { host::TextReader reader(drive.Data("MISSING.DAT")); });
+  ProgramStop stop =
+      StopOf(console.console, [&] { host::TextReader reader(drive.Data("MISSING.DAT")); });
   EXPECT_EQ(stop.exit_code, 2);
   EXPECT_TRUE(std::regex_match(stop.message,
                                std::regex(R"(Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\.)")))
@@ -226,10 +227,16 @@ TEST_F(HostFiles, OpeningAMissingFileOrDirectoryStops) {
   EXPECT_EQ(console.Text(1, 5, static_cast<int>(stop.message.size())), stop.message);
   EXPECT_EQ(console.console.CursorRow(), 6);  // a line end follows the message
 
-  EXPECT_EQ(StopOf([&] { host::TextReader r(drive.Root() + "/NOPE/CONFIG.DAT"); }).exit_code, 3);
-  EXPECT_EQ(StopOf([&] { host::RequireFile(drive.Data("MISSING.DAT")); }).exit_code, 2);
-  EXPECT_EQ(StopOf([&] { host::RequireFile(drive.Root() + "/NOPE/X.DAT"); }).exit_code, 3);
-  EXPECT_EQ(StopOf([] { host::TextReader r(""); }).exit_code, 152);  // a drive without a root
+  EXPECT_EQ(StopOf(console.console, [&] { host::TextReader r(drive.Root() + "/NOPE/CONFIG.DAT"); })
+                .exit_code,
+            3);
+  EXPECT_EQ(
+      StopOf(console.console, [&] { host::RequireFile(drive.Data("MISSING.DAT")); }).exit_code, 2);
+  EXPECT_EQ(
+      StopOf(console.console, [&] { host::RequireFile(drive.Root() + "/NOPE/X.DAT"); }).exit_code,
+      3);
+  EXPECT_EQ(StopOf(console.console, [] { host::TextReader r(""); }).exit_code,
+            152);  // a drive without a root
 }
 
 TEST_F(HostFiles, ErrorNumbersOfHostErrors) {
@@ -276,9 +283,9 @@ TEST(RuntimeError, IoCheckPassesZeroAndStopsOnAnError) {
   HeadlessConsole h;
   h.console.SetForeground(kYellow);
   h.console.MoveTo(10, 3);
-  IoCheck(0);
+  IoCheck(0, "not shown");
   EXPECT_EQ(h.console.CursorColumn(), 10);
-  ProgramStop stop = StopOf([] { IoCheck(160); });
+  ProgramStop stop = StopOf(h.console, [] { IoCheck(160, "cannot print to LPT1: gone"); });
   EXPECT_EQ(stop.exit_code, 160);
   EXPECT_EQ(h.Text(10, 3, 18), "Runtime error 160 ");
   EXPECT_EQ(h.At(10, 3).attr.fg, kYellow);
@@ -314,9 +321,13 @@ TEST_F(HostFiles, AppendCutsAtA26AmongTheLast128Bytes) {
 }
 
 TEST_F(HostFiles, AppendToAMissingFileStops) {
-  EXPECT_EQ(StopOf([&] { host::AppendToFile(drive.Data("NEW.DAT"), "X\r\n"); }).exit_code, 2);
+  EXPECT_EQ(StopOf(console.console, [&] { host::AppendToFile(drive.Data("NEW.DAT"), "X\r\n"); })
+                .exit_code,
+            2);
   EXPECT_FALSE(drive.Exists("NEW.DAT"));
-  EXPECT_EQ(StopOf([&] { host::AppendToFile(drive.Root() + "/NOPE/X.DAT", "X"); }).exit_code, 3);
+  EXPECT_EQ(StopOf(console.console, [&] { host::AppendToFile(drive.Root() + "/NOPE/X.DAT", "X"); })
+                .exit_code,
+            3);
 }
 
 TEST_F(HostFiles, AFailedAppendLeavesTheFileAsItWas) {
@@ -333,10 +344,14 @@ TEST_F(HostFiles, AFailedAppendLeavesTheFileAsItWas) {
   };
   for (const Case& c : cases) {
     drive.Write("A.DAT", c.before);
-    host::InjectWriteFault({c.allowed, c.error});
-    EXPECT_EQ(StopOf([&] { host::AppendToFile(drive.Data("A.DAT"), "NEW ENTRY\r\n"); }).exit_code,
+    EXPECT_EQ(testing::WithWriteFault(
+                  {c.allowed, c.error},
+                  [&] {
+                    return StopOf(console.console,
+                                  [&] { host::AppendToFile(drive.Data("A.DAT"), "NEW ENTRY\r\n"); })
+                        .exit_code;
+                  }),
               c.number);
-    host::InjectWriteFault({});
     EXPECT_EQ(drive.Read("A.DAT"), c.before);
   }
 }
@@ -377,17 +392,25 @@ TEST_F(HostFiles, AFailedReplaceKeepsTheOldFileWhole) {
   } cases[] = {{0, ENOSPC, 101}, {5, ENOSPC, 101}, {2, EIO, 160}};
   for (const Case& c : cases) {
     drive.Write("R.DAT", "OLD CONTENT\r\n");
-    host::InjectWriteFault({c.allowed, c.error});
-    EXPECT_EQ(StopOf([&] { host::ReplaceFile(drive.Data("R.DAT"), "NEW CONTENT\r\n"); }).exit_code,
+    EXPECT_EQ(testing::WithWriteFault({c.allowed, c.error},
+                                      [&] {
+                                        return StopOf(console.console,
+                                                      [&] {
+                                                        host::ReplaceFile(drive.Data("R.DAT"),
+                                                                          "NEW CONTENT\r\n");
+                                                      })
+                                            .exit_code;
+                                      }),
               c.number);
-    host::InjectWriteFault({});
     EXPECT_EQ(drive.Read("R.DAT"), "OLD CONTENT\r\n");
     EXPECT_EQ(Names(drive.Root() + "/PWK"), std::vector<std::string>{"R.DAT"});
   }
 }
 
 TEST_F(HostFiles, ReplaceInAMissingDirectoryStops) {
-  EXPECT_EQ(StopOf([&] { host::ReplaceFile(drive.Root() + "/NOPE/R.DAT", "X"); }).exit_code, 3);
+  EXPECT_EQ(StopOf(console.console, [&] { host::ReplaceFile(drive.Root() + "/NOPE/R.DAT", "X"); })
+                .exit_code,
+            3);
 }
 
 TEST(HostFilesOnMounts, FullDiskLeavesOldFilesWhole) {
@@ -397,14 +420,16 @@ TEST(HostFilesOnMounts, FullDiskLeavesOldFilesWhole) {
   const std::string file = disk.Path() + "/R.DAT";
   WriteHostFile(file, "OLD\r\n");
   const std::string big(256 * 1024, 'x');
-  EXPECT_EQ(StopOf([&] { host::ReplaceFile(file, big); }).exit_code, 101);
+  EXPECT_EQ(StopOf(console.console, [&] { host::ReplaceFile(file, big); }).exit_code, 101);
   EXPECT_EQ(ReadHostFile(file), "OLD\r\n");
   EXPECT_EQ(Names(disk.Path()), std::vector<std::string>{"R.DAT"});
 
-  EXPECT_EQ(StopOf([&] { host::AppendToFile(file, big); }).exit_code, 101);
+  EXPECT_EQ(StopOf(console.console, [&] { host::AppendToFile(file, big); }).exit_code, 101);
   EXPECT_EQ(ReadHostFile(file), "OLD\r\n");
 
-  EXPECT_EQ(StopOf([&] { host::CreateFile(disk.Path() + "/C.DAT", big); }).exit_code, 101);
+  EXPECT_EQ(
+      StopOf(console.console, [&] { host::CreateFile(disk.Path() + "/C.DAT", big); }).exit_code,
+      101);
 }
 
 TEST(HostFilesOnMounts, ReadOnlyDiskIsAccessDenied) {
@@ -414,10 +439,12 @@ TEST(HostFilesOnMounts, ReadOnlyDiskIsAccessDenied) {
   const std::string file = disk.Path() + "/R.DAT";
   WriteHostFile(file, "OLD\r\n");
   if (!disk.MakeReadOnly()) GTEST_SKIP() << disk.Why();
-  EXPECT_EQ(StopOf([&] { host::ReplaceFile(file, "NEW\r\n"); }).exit_code, 5);
-  EXPECT_EQ(StopOf([&] { host::AppendToFile(file, "NEW\r\n"); }).exit_code, 5);
-  EXPECT_EQ(StopOf([&] { host::CreateFile(disk.Path() + "/C.DAT"); }).exit_code, 5);
-  EXPECT_EQ(StopOf([&] { host::MakeDirectory(disk.Path() + "/PWK"); }).exit_code, 5);
+  EXPECT_EQ(StopOf(console.console, [&] { host::ReplaceFile(file, "NEW\r\n"); }).exit_code, 5);
+  EXPECT_EQ(StopOf(console.console, [&] { host::AppendToFile(file, "NEW\r\n"); }).exit_code, 5);
+  EXPECT_EQ(StopOf(console.console, [&] { host::CreateFile(disk.Path() + "/C.DAT"); }).exit_code,
+            5);
+  EXPECT_EQ(StopOf(console.console, [&] { host::MakeDirectory(disk.Path() + "/PWK"); }).exit_code,
+            5);
   EXPECT_EQ(ReadHostFile(file), "OLD\r\n");
   host::TextReader reader(file);  // reading still works
   EXPECT_EQ(reader.ReadLine(255), "OLD");
@@ -429,14 +456,82 @@ TEST_F(HostFiles, CreateEmptiesOrMakesTheFile) {
   EXPECT_EQ(drive.Read("C.DAT"), "N\r\n");
   host::CreateFile(drive.Data("E.DAT"));
   EXPECT_EQ(drive.Read("E.DAT"), "");
-  EXPECT_EQ(StopOf([&] { host::CreateFile(drive.Root() + "/NOPE/C.DAT"); }).exit_code, 3);
+  EXPECT_EQ(
+      StopOf(console.console, [&] { host::CreateFile(drive.Root() + "/NOPE/C.DAT"); }).exit_code,
+      3);
 }
 
 TEST_F(HostFiles, MakeDirectory) {
   host::MakeDirectory(drive.Root() + "/NEW");
   EXPECT_TRUE(std::filesystem::is_directory(drive.Root() + "/NEW"));
-  EXPECT_EQ(StopOf([&] { host::MakeDirectory(drive.Root() + "/NEW"); }).exit_code, 5);
-  EXPECT_EQ(StopOf([&] { host::MakeDirectory(drive.Root() + "/A/B"); }).exit_code, 3);
+  EXPECT_EQ(StopOf(console.console, [&] { host::MakeDirectory(drive.Root() + "/NEW"); }).exit_code,
+            5);
+  EXPECT_EQ(StopOf(console.console, [&] { host::MakeDirectory(drive.Root() + "/A/B"); }).exit_code,
+            3);
+}
+
+}  // namespace
+}  // namespace pwk
+
+namespace pwk {
+namespace {
+
+// The line below the run-time error on standard error: the operation, the host path and
+// the host's error text. The console shows the message only.
+TEST_F(HostFiles, AStopSaysWhatItMet) {
+  const std::string missing = drive.Data("MISSING.DAT");
+  const std::string no_directory = drive.Root() + "/NOPE/X.DAT";
+  drive.Write("A.DAT", "AB\r\n");
+  struct Case {
+    const char* what;
+    std::function<void()> operation;
+    int number;
+    std::string detail;
+  } cases[] = {
+      {"a missing file read", [&] { host::TextReader reader(missing); }, 2,
+       "cannot open for reading: " + missing + ": No such file or directory"},
+      {"a missing directory read", [&] { host::TextReader reader(no_directory); }, 3,
+       "cannot open for reading: " + no_directory + ": No such file or directory"},
+      {"a missing file required", [&] { host::RequireFile(missing); }, 2,
+       "cannot open for reading: " + missing + ": No such file or directory"},
+      {"a file made in a missing directory", [&] { host::CreateFile(no_directory); }, 3,
+       "cannot create: " + no_directory + ": No such file or directory"},
+      {"an append to a missing file", [&] { host::AppendToFile(missing, "X"); }, 2,
+       "cannot write: " + missing + ": No such file or directory"},
+      {"a replace in a missing directory", [&] { host::ReplaceFile(no_directory, "X"); }, 3,
+       "cannot replace: " + no_directory + ": No such file or directory"},
+      {"a directory that exists", [&] { host::MakeDirectory(drive.Root() + "/PWK"); }, 5,
+       "cannot make directory: " + drive.Root() + "/PWK: File exists"},
+      {"a full disk at save",
+       [&] {
+         testing::WithWriteFault({2, ENOSPC},
+                                 [&] { host::ReplaceFile(drive.Data("A.DAT"), "NEW\r\n"); });
+       },
+       101, "cannot replace: " + drive.Data("A.DAT") + ": No space left on device"},
+      {"a drive without a folder", [] { host::TextReader reader(""); }, 152,
+       "cannot open for reading: the drive has no folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessConsole& h = console.Fresh();
+    const ProgramStop stop = StopOf(h.console, c.operation);
+    EXPECT_EQ(stop.exit_code, c.number);
+    EXPECT_EQ(stop.detail, c.detail);
+    EXPECT_EQ(h.Row(1), stop.message + std::string(80 - stop.message.size(), ' '));
+  }
+  EXPECT_EQ(drive.Read("A.DAT"), "AB\r\n");
+}
+
+TEST(HostFilesOnMounts, AReadOnlyFileAtSaveIsNamed) {
+  HeadlessConsole console;
+  ScratchMount disk("64k");
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  const std::string file = disk.Path() + "/CONFIG.DAT";
+  WriteHostFile(file, "OLD\r\n");
+  if (!disk.MakeReadOnly()) GTEST_SKIP() << disk.Why();
+  const ProgramStop stop = StopOf(console.console, [&] { host::ReplaceFile(file, "NEW\r\n"); });
+  EXPECT_EQ(stop.exit_code, kErrAccessDenied);
+  EXPECT_EQ(stop.detail, "cannot replace: " + file + ": Read-only file system");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include "shell/host_paths.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,14 +14,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Saves the settings and the working directory a test changes, and puts them back.
+// The settings a test gives the drive map, and the working directory it changes, put back.
 class HostPaths : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"PWK_DRIVE_C", "PWK_DRIVE_D", "XDG_DATA_HOME", "HOME"}) {
-      const char* value = getenv(name);
-      saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
-    }
     old_cwd_ = fs::current_path();
     base_ = fs::canonical(fs::temp_directory_path()) /
             ("pwk-paths-" + std::to_string(getpid()) + "-" +
@@ -31,12 +26,6 @@ class HostPaths : public ::testing::Test {
   }
   void TearDown() override {
     fs::current_path(old_cwd_);
-    for (const auto& [name, value] : saved_) {
-      if (value)
-        setenv(name.c_str(), value->c_str(), 1);
-      else
-        unsetenv(name.c_str());
-    }
     fs::remove_all(base_);
   }
   // A directory under the test's base, made.
@@ -44,21 +33,30 @@ class HostPaths : public ::testing::Test {
     fs::create_directories(base_ / relative);
     return (base_ / relative).string();
   }
-  void Set(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
+  void Set(const char* name, const std::string& value) { settings_[name] = value; }
+  void Unset(const char* name) { settings_.erase(name); }
+  // The drive map of the settings as they are now.
+  host::DriveMap Map() const {
+    return host::DriveMap::From([this](std::string_view name) -> std::optional<std::string> {
+      auto found = settings_.find(std::string(name));
+      if (found == settings_.end()) return std::nullopt;
+      return found->second;
+    });
+  }
 
   fs::path base_;
 
  private:
-  std::map<std::string, std::optional<std::string>> saved_;
+  std::map<std::string, std::string> settings_;
   fs::path old_cwd_;
 };
 
 TEST_F(HostPaths, DriveRootsComeFromTheSettings) {
   Set("PWK_DRIVE_C", "/srv/c");
   Set("PWK_DRIVE_D", "/srv/d");
-  EXPECT_EQ(host::DriveRoot('C'), "/srv/c");
-  EXPECT_EQ(host::DriveRoot('d'), "/srv/d");
-  EXPECT_EQ(host::DriveRoot('E'), "");  // no such drive
+  EXPECT_EQ(Map().Root('C'), "/srv/c");
+  EXPECT_EQ(Map().Root('d'), "/srv/d");
+  EXPECT_EQ(Map().Root('E'), "");  // no such drive
 }
 
 TEST_F(HostPaths, UnsetDrivesLieUnderTheXdgDataDirectory) {
@@ -73,15 +71,15 @@ TEST_F(HostPaths, UnsetDrivesLieUnderTheXdgDataDirectory) {
        "/home/u/.local/share/platterwick/drive_d"},
   };
   for (const Case& c : cases) {
-    unsetenv("PWK_DRIVE_C");
+    Unset("PWK_DRIVE_C");
     Set("PWK_DRIVE_D", "");  // empty counts as unset
     if (c.xdg)
       Set("XDG_DATA_HOME", *c.xdg);
     else
-      unsetenv("XDG_DATA_HOME");
+      Unset("XDG_DATA_HOME");
     Set("HOME", *c.home);
-    EXPECT_EQ(host::DriveRoot('C'), c.c);
-    EXPECT_EQ(host::DriveRoot('D'), c.d);
+    EXPECT_EQ(Map().Root('C'), c.c);
+    EXPECT_EQ(Map().Root('D'), c.d);
   }
 }
 
@@ -104,7 +102,7 @@ TEST_F(HostPaths, DosPathsMapByTheirDrive) {
       {"SUB\\X.DAT", "SUB/X.DAT"},
       {"E:\\PWK\\X.DAT", ""},
   };
-  for (const Case& k : cases) EXPECT_EQ(host::HostPath(k.dos), k.host) << k.dos;
+  for (const Case& k : cases) EXPECT_EQ(Map().HostPath(k.dos), k.host) << k.dos;
 }
 
 TEST_F(HostPaths, CurrentDriveHoldsTheWorkingDirectory) {
@@ -127,7 +125,7 @@ TEST_F(HostPaths, CurrentDriveHoldsTheWorkingDirectory) {
     Set("PWK_DRIVE_C", Dir(k.c));
     Set("PWK_DRIVE_D", Dir(k.d));
     fs::current_path(Dir(k.cwd));
-    EXPECT_EQ(host::CurrentDrive(), k.drive) << k.what;
+    EXPECT_EQ(Map().CurrentDrive(), k.drive) << k.what;
   }
 }
 
@@ -137,7 +135,7 @@ TEST_F(HostPaths, ARootReachedThroughALinkHoldsItsDirectories) {
   Set("PWK_DRIVE_C", Dir("c"));
   Set("PWK_DRIVE_D", (base_ / "link").string());
   fs::current_path(base_ / "real/d/PWK");
-  EXPECT_EQ(host::CurrentDrive(), 'D');
+  EXPECT_EQ(Map().CurrentDrive(), 'D');
 }
 
 TEST_F(HostPaths, DataFilesLieInPwkOfTheCurrentDrive) {
@@ -145,9 +143,9 @@ TEST_F(HostPaths, DataFilesLieInPwkOfTheCurrentDrive) {
   Set("PWK_DRIVE_C", c);
   Set("PWK_DRIVE_D", d);
   fs::current_path(Dir("d/PWK"));
-  EXPECT_EQ(host::DataFile("CONFIG.DAT"), d + "/PWK/CONFIG.DAT");
+  EXPECT_EQ(Map().DataFile("CONFIG.DAT"), d + "/PWK/CONFIG.DAT");
   fs::current_path(Dir("elsewhere"));
-  EXPECT_EQ(host::DataFile("CONFIG.DAT"), c + "/PWK/CONFIG.DAT");
+  EXPECT_EQ(Map().DataFile("CONFIG.DAT"), c + "/PWK/CONFIG.DAT");
 }
 
 }  // namespace

@@ -15,10 +15,10 @@
 #include <string>
 
 #include "installer/interpreter_start.hpp"
-#include "shell/console_ops.hpp"
+#include "shell/clock.hpp"
+#include "shell/console.hpp"
 #include "shell/program_stop.hpp"
 #include "shell/screen_kit.hpp"
-#include "shell/system_date.hpp"
 #include "tests/support/headless.hpp"
 
 namespace pwk::install {
@@ -29,14 +29,12 @@ using testing::HeadlessConsole;
 using testing::ReadHostFile;
 using testing::WriteHostFile;
 
-// Exit code of the ProgramStop the call ends with; nullopt when it returns.
-std::optional<int> StopCode(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const ProgramStop& stop) {
-    return stop.exit_code;
-  }
-  return std::nullopt;
+// Exit code of the ProgramStop the call ends with, its message written on the console as
+// the program's top level writes it; nullopt when it returns.
+std::optional<int> StopCode(HeadlessConsole& h, const std::function<void()>& call) {
+  const ProgramStop stop = testing::StopOf(h.console, call);
+  if (stop.exit_code == -1) return std::nullopt;
+  return stop.exit_code;
 }
 
 class SavedVariable {
@@ -56,8 +54,8 @@ class SavedVariable {
   std::optional<std::string> saved_;
 };
 
-// Drives C and D in a temporary folder; the working directory and the settings come
-// back as they were.
+// Drives C and D in a temporary folder, a fixed clock; the working directory and the
+// interpreter setting come back as they were.
 class InstallerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -68,11 +66,8 @@ class InstallerTest : public ::testing::Test {
     drive_d_ = base_ + "/drive_d";
     fs::create_directory(drive_c_);
     fs::create_directory(drive_d_);
-    ::setenv("PWK_DRIVE_C", drive_c_.c_str(), 1);
-    ::setenv("PWK_DRIVE_D", drive_d_.c_str(), 1);
     ::unsetenv("COMSPEC");
     old_cwd_ = fs::current_path();
-    StartDate = Date{2026, 3, 2, 1};
   }
 
   void TearDown() override {
@@ -113,21 +108,30 @@ class InstallerTest : public ::testing::Test {
     return true;
   }
 
+  // The installer on this console, drive C at the root given (empty: drive_c_).
+  Installation Setup(HeadlessConsole& h, const std::string& c_root = {}) const {
+    host::DriveMap drives;
+    drives.SetRoot('C', c_root.empty() ? drive_c_ : c_root);
+    drives.SetRoot('D', drive_d_);
+    return Installation(h.console, clock_, drives);
+  }
+
   std::string base_, drive_c_, drive_d_;
   fs::path old_cwd_;
   std::vector<std::string> mounts_;
-  SavedVariable comspec_{"COMSPEC"}, drive_c_setting_{"PWK_DRIVE_C"},
-      drive_d_setting_{"PWK_DRIVE_D"};
+  const host::FixedClock clock_{testing::kTestDay};
+  SavedVariable comspec_{"COMSPEC"};
 };
 
 TEST_F(InstallerTest, DriveQuestionScreen) {
   HeadlessConsole h;
-  DrawDriveQuestion();
+  Installation setup = Setup(h);
+  DrawDriveQuestion(setup);
   EXPECT_EQ(h.Text(30, 2, 11), "PLATTERWICK");
   EXPECT_EQ(h.At(30, 2).attr, (Attribute{kWhite, kBlue, false}));
   EXPECT_EQ(h.At(1, 1).attr.bg, kBlue);
   for (int row : {23, 24, 25}) EXPECT_EQ(h.At(80, row).attr.bg, kBlack) << row;
-  EXPECT_EQ(h.Text(7, 25, 21), "Monday, March 2, 2026");
+  EXPECT_EQ(h.Text(7, 25, 21), "Monday, March 2, 2026");  // the fixed clock's day
   EXPECT_EQ(h.At(7, 25).attr, (Attribute{kWhite, kBlack, false}));
   // The box, and the frame one column and one row wider.
   EXPECT_EQ(h.At(20, 7).attr.bg, kCyan);
@@ -166,9 +170,10 @@ TEST_F(InstallerTest, DriveQuestionKeys) {
   };
   for (const Case& c : cases) {
     HeadlessConsole h;
-    DrawDriveQuestion();
+    Installation setup = Setup(h);
+    DrawDriveQuestion(setup);
     for (KeyEvent key : c.keys) h.keys.keys.push_back(key);
-    EXPECT_EQ(AskDrive(), c.drive);
+    EXPECT_EQ(AskDrive(h.console), c.drive);
     EXPECT_TRUE(h.keys.keys.empty());
     EXPECT_EQ(h.console.CursorColumn(), 54);
     EXPECT_EQ(h.console.CursorRow(), 8);
@@ -180,8 +185,9 @@ TEST_F(InstallerTest, EscCreatesNothing) {
   LoggingInterpreter();
   ::setenv("COMSPEC", (base_ + "/interpreter.sh").c_str(), 1);
   HeadlessConsole h;
+  Installation setup = Setup(h);
   h.Press(kEsc);
-  EXPECT_EQ(StopCode(RunInstaller), std::nullopt);
+  EXPECT_EQ(StopCode(h, [&] { RunInstaller(setup); }), std::nullopt);
   EXPECT_FALSE(fs::exists(drive_c_));
   EXPECT_TRUE(fs::is_empty(drive_d_));
   EXPECT_EQ(ReadLog(), "");
@@ -201,8 +207,9 @@ TEST_F(InstallerTest, InstallsOnTheChosenDrive) {
     const char drive = static_cast<char>(UpcaseKey(key));
     const std::string root = drive == 'C' ? drive_c_ : drive_d_;
     HeadlessConsole h;
+    Installation setup = Setup(h);
     h.Press(key).Press('z');  // the drive, then the completion screen's key
-    EXPECT_EQ(StopCode(RunInstaller), std::nullopt);
+    EXPECT_EQ(StopCode(h, [&] { RunInstaller(setup); }), std::nullopt);
     for (std::string_view name : kDataFiles) {
       std::string path = root + "/PWK/" + std::string(name);
       EXPECT_TRUE(fs::is_regular_file(path)) << path;
@@ -226,25 +233,29 @@ TEST_F(InstallerTest, InstallsOnTheChosenDrive) {
     EXPECT_EQ(h.At(28, 20).attr, (Attribute{kWhite, kCyan, false}));
     EXPECT_EQ(h.At(27, 20).attr.bg, kBlue);
     EXPECT_EQ(h.Text(30, 2, 11), "PLATTERWICK");
-    EXPECT_EQ(h.Text(7, 25, 9), std::string(WeekdayNames[host::SystemDate().weekday]) + ", ");
+    const Date today = clock_.Today();
+    const std::string date_line = std::string(WeekdayNames[today.weekday]) + ", " +
+                                  std::string(MonthNames[today.month]) + " " +
+                                  std::to_string(today.day) + ", " + std::to_string(today.year);
+    EXPECT_EQ(h.Text(7, 25, static_cast<int>(date_line.size()) + 1), date_line + " ");
     fs::current_path(old_cwd_);
   }
 }
 
 TEST_F(InstallerTest, NewHostGetsItsDriveRoot) {
   const std::string root = base_ + "/new/host/drive_c";
-  ::setenv("PWK_DRIVE_C", root.c_str(), 1);
   HeadlessConsole h;
-  PrepareDriveRoot('C');
+  Installation setup = Setup(h, root);
+  PrepareDriveRoot(setup, 'C');
   EXPECT_TRUE(fs::is_directory(root));
 }
 
 TEST_F(InstallerTest, DriveRootThatIsNoDirectoryIsNotReady) {
   WriteHostFile(base_ + "/plain", "x");
   for (const std::string& root : {base_ + "/plain", base_ + "/plain/below"}) {
-    ::setenv("PWK_DRIVE_C", root.c_str(), 1);
     HeadlessConsole h;
-    EXPECT_EQ(StopCode([] { InstallOn('C'); }), kErrDriveNotReady) << root;
+    Installation setup = Setup(h, root);
+    EXPECT_EQ(StopCode(h, [&] { InstallOn(setup, 'C'); }), kErrDriveNotReady) << root;
     EXPECT_EQ(h.Text(1, 1, 18), "Runtime error 152 ");
   }
   EXPECT_EQ(ReadHostFile(base_ + "/plain"), "x");
@@ -256,8 +267,9 @@ TEST_F(InstallerTest, SecondRunStopsAtTheDirectoryAndKeepsTheData) {
     WriteHostFile(drive_c_ + "/PWK/" + std::string(name), "KEPT " + std::string(name) + "\r\n");
   ::setenv("COMSPEC", LoggingInterpreter().c_str(), 1);
   HeadlessConsole h;
+  Installation setup = Setup(h);
   h.Press('c');
-  EXPECT_EQ(StopCode(RunInstaller), kErrAccessDenied);
+  EXPECT_EQ(StopCode(h, [&] { RunInstaller(setup); }), kErrAccessDenied);
   EXPECT_EQ(h.Text(54, 8, 18), "Runtime error 005 ");
   for (std::string_view name : kDataFiles)
     EXPECT_EQ(ReadHostFile(drive_c_ + "/PWK/" + std::string(name)),
@@ -272,7 +284,8 @@ TEST_F(InstallerTest, DataFilesAreMadeInOrderUntilOneCannotBe) {
     fs::remove_all(drive_c_ + "/PWK");
     fs::create_directories(drive_c_ + "/PWK/" + std::string(kDataFiles[blocked]));
     HeadlessConsole h;
-    EXPECT_EQ(StopCode([] { CreateDataFiles("C:\\PWK"); }), kErrAccessDenied);
+    Installation setup = Setup(h);
+    EXPECT_EQ(StopCode(h, [&] { CreateDataFiles(setup, "C:\\PWK"); }), kErrAccessDenied);
     for (size_t i = 0; i < kDataFiles.size(); ++i) {
       std::string path = drive_c_ + "/PWK/" + std::string(kDataFiles[i]);
       if (i < blocked) {
@@ -288,7 +301,8 @@ TEST_F(InstallerTest, ExistingDataFileIsEmptied) {
   fs::create_directory(drive_d_ + "/PWK");
   WriteHostFile(drive_d_ + "/PWK/CONFIG.DAT", "OLD\r\n");
   HeadlessConsole h;
-  CreateDataFiles("D:\\PWK");
+  Installation setup = Setup(h);
+  CreateDataFiles(setup, "D:\\PWK");
   EXPECT_EQ(fs::file_size(drive_d_ + "/PWK/CONFIG.DAT"), 0u);
 }
 
@@ -297,20 +311,23 @@ TEST_F(InstallerTest, ReadOnlyDriveStopsWithAccessDenied) {
   if (!MountTmpfs(drive_c_, true)) GTEST_SKIP() << "this machine refuses tmpfs mounts";
   {
     HeadlessConsole h;
-    EXPECT_EQ(StopCode([] { InstallOn('C'); }), kErrAccessDenied);
+    Installation setup = Setup(h);
+    EXPECT_EQ(StopCode(h, [&] { InstallOn(setup, 'C'); }), kErrAccessDenied);
   }
   EXPECT_TRUE(fs::is_empty(drive_c_));
   // A read-only installation directory: the first data file cannot be made.
   if (!MountTmpfs(drive_d_ + "/PWK", true)) GTEST_SKIP() << "this machine refuses tmpfs mounts";
   HeadlessConsole h;
-  EXPECT_EQ(StopCode([] { CreateDataFiles("D:\\PWK"); }), kErrAccessDenied);
+  Installation setup = Setup(h);
+  EXPECT_EQ(StopCode(h, [&] { CreateDataFiles(setup, "D:\\PWK"); }), kErrAccessDenied);
   EXPECT_TRUE(fs::is_empty(drive_d_ + "/PWK"));
 }
 
 TEST_F(InstallerTest, CopyScreenShowsTheInterpreterFromTheCursor) {
   ::setenv("COMSPEC", LoggingInterpreter().c_str(), 1);
   HeadlessConsole h;
-  CopyProgramFiles("C:\\PWK");
+  Installation setup = Setup(h);
+  CopyProgramFiles(setup, "C:\\PWK");
   EXPECT_EQ(h.Text(1, 2, 80), std::string(80, ' '));  // no title on this screen
   EXPECT_EQ(h.At(1, 25).attr.bg, kBlue);              // nor a footer
   EXPECT_EQ(h.Text(32, 6, 16), "\xB5 INSTALLATION \xC6");
@@ -329,7 +346,8 @@ TEST_F(InstallerTest, CopyScreenShowsTheInterpreterFromTheCursor) {
 TEST_F(InstallerTest, HostLineEndsStartTheNextLineAtTheLeft) {
   ::setenv("COMSPEC", LoggingInterpreter("printf 'one\\ntwo\\n'").c_str(), 1);
   HeadlessConsole h;
-  CopyProgramFiles("C:\\PWK");
+  Installation setup = Setup(h);
+  CopyProgramFiles(setup, "C:\\PWK");
   EXPECT_EQ(h.Text(17, 10, 4), "one ");
   EXPECT_EQ(h.Text(1, 11, 4), "two ");
 }
@@ -349,7 +367,8 @@ TEST_F(InstallerTest, FailedCopyIsNamedUnderTheInterpreterMessage) {
     SCOPED_TRACE(c.answer);
     ::setenv("COMSPEC", LoggingInterpreter(c.answer, c.status).c_str(), 1);
     HeadlessConsole h;
-    CopyProgramFiles("C:\\PWK");
+    Installation setup = Setup(h);
+    CopyProgramFiles(setup, "C:\\PWK");
     EXPECT_EQ(h.Text(17, c.first_row, 23), "Could not copy PWK.EXE ");
     EXPECT_EQ(h.At(17, c.first_row).attr, (Attribute{kWhite, kCyan, false}));
     EXPECT_EQ(h.Text(17, c.first_row + 3, 26), "Could not copy README.EXE ");
@@ -357,7 +376,8 @@ TEST_F(InstallerTest, FailedCopyIsNamedUnderTheInterpreterMessage) {
   }
   ::setenv("COMSPEC", LoggingInterpreter("printf 'File not found - PWK.EXE\\r\\n'", 1).c_str(), 1);
   HeadlessConsole h;
-  CopyProgramFiles("C:\\PWK");
+  Installation setup = Setup(h);
+  CopyProgramFiles(setup, "C:\\PWK");
   EXPECT_EQ(h.Text(17, 10, 24), "File not found - PWK.EXE");
 }
 
@@ -377,7 +397,8 @@ TEST_F(InstallerTest, InterpreterThatCannotStart) {
     else
       ::unsetenv("COMSPEC");
     HeadlessConsole h;
-    CopyProgramFiles("C:\\PWK");
+    Installation setup = Setup(h);
+    CopyProgramFiles(setup, "C:\\PWK");
     EXPECT_EQ(h.Row(10), h.Row(11));  // nothing written there
     EXPECT_EQ(h.Text(17, 13, 30), "Could not execute COMMAND.COM ");
     EXPECT_EQ(h.Row(14).find("Could not"), std::string::npos);
@@ -388,8 +409,9 @@ TEST_F(InstallerTest, CompletionFollowsAFailedStart) {
   fs::create_directory(drive_c_ + "/PWK");
   ::setenv("COMSPEC", (base_ + "/NOSUCH.COM").c_str(), 1);
   HeadlessConsole h;
+  Installation setup = Setup(h);
   h.Press(kEnter);
-  EXPECT_EQ(StopCode([] { FinishInstallation('C'); }), std::nullopt);
+  EXPECT_EQ(StopCode(h, [&] { FinishInstallation(setup, 'C'); }), std::nullopt);
   EXPECT_EQ(h.Text(17, 9, 35), "type PWK from the C:\\PWK directory ");
   EXPECT_EQ(fs::current_path(), fs::canonical(drive_c_ + "/PWK"));
 }
@@ -398,9 +420,12 @@ TEST_F(InstallerTest, StartSplitsAtBlanksAndReadsComspecEachTime) {
   std::string first = Script("first.sh", "echo first \"$#\" \"$1\" \"$2\" >> " + Log());
   std::string second = Script("second.sh", "pwd -P >> " + Log() + "; exit 4");
   ::setenv("COMSPEC", first.c_str(), 1);
-  StartOutcome one = StartInterpreter("/C  Copy", InterpreterOutput::kStraightToTerminal);
+  HeadlessConsole h;
+  StartOutcome one =
+      StartInterpreter(h.console, "/C  Copy", InterpreterOutput::kStraightToTerminal);
   ::setenv("COMSPEC", second.c_str(), 1);
-  StartOutcome two = StartInterpreter("/C DIR/W", InterpreterOutput::kStraightToTerminal, base_);
+  StartOutcome two =
+      StartInterpreter(h.console, "/C DIR/W", InterpreterOutput::kStraightToTerminal, base_);
   EXPECT_TRUE(one.started && one.succeeded);
   EXPECT_TRUE(two.started);
   EXPECT_FALSE(two.succeeded);
@@ -415,12 +440,13 @@ TEST_F(InstallerTest, InterruptGoesToTheInterpreterUnderTheSystemsHandling) {
   RecordSystemHandling();
   {
     HeadlessConsole h;
+    Installation setup = Setup(h);
     SystemHandling system_handling;
     struct sigaction during {};
     sigaction(SIGINT, nullptr, &during);
     EXPECT_EQ(during.sa_handler, SIG_IGN);  // this program waits it out
-    MoveTo(1, 1);
-    StartOutcome outcome = StartInterpreter("/C", InterpreterOutput::kIntoConsole);
+    h.console.MoveTo(1, 1);
+    StartOutcome outcome = StartInterpreter(h.console, "/C", InterpreterOutput::kIntoConsole);
     EXPECT_TRUE(outcome.started);
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_EQ(h.Row(1).find("survived"), std::string::npos);
@@ -434,8 +460,9 @@ TEST_F(InstallerTest, InterruptGoesToTheInterpreterUnderTheSystemsHandling) {
   RecordSystemHandling();
   {
     HeadlessConsole h;
-    MoveTo(1, 1);
-    EXPECT_TRUE(StartInterpreter("/C", InterpreterOutput::kIntoConsole).succeeded);
+    Installation setup = Setup(h);
+    h.console.MoveTo(1, 1);
+    EXPECT_TRUE(StartInterpreter(h.console, "/C", InterpreterOutput::kIntoConsole).succeeded);
     EXPECT_EQ(h.Text(1, 1, 8), "survived");
   }
   sigaction(SIGINT, &before, nullptr);

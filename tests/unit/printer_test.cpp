@@ -20,41 +20,27 @@ using testing::StopOf;
 using testing::TempDrive;
 using testing::WriteHostFile;
 
+// The printer setting (PWK_PRINTER's value) is target; drive C is a temporary drive.
 class Printing : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* old = getenv("PWK_PRINTER")) saved_ = old;
-    unsetenv("PWK_PRINTER");
-    old_cwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(drive.Root() + "/PWK");
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_cwd_);
-    if (saved_)
-      setenv("PWK_PRINTER", saved_->c_str(), 1);
-    else
-      unsetenv("PWK_PRINTER");
-  }
-  void Target(const std::string& value) { setenv("PWK_PRINTER", value.c_str(), 1); }
+  void Target(const std::string& value) { target = value; }
   std::string Out(const char* name) const { return drive.Root() + "/" + name; }
 
   HeadlessConsole console;
   TempDrive drive;
-
- private:
-  std::optional<std::string> saved_;
-  std::filesystem::path old_cwd_;
+  const host::DriveMap drives = drive.Drives();
+  std::string target;
 };
 
 TEST_F(Printing, DefaultIsLpt1PrnInTheDataDirectoryAppendedRaw) {
   {
-    PrinterStream printer;
+    PrinterStream printer(target, drives);
     EXPECT_FALSE(drive.Exists("LPT1.PRN")) << "opened before the first printed character";
     printer.WriteLine("\xc9\xcd\xbb Box");
     printer.Write("no end");
   }
   {
-    PrinterStream second_run;
+    PrinterStream second_run(target, drives);
     second_run.WriteLine();
     second_run.WriteLine("again");
   }
@@ -64,7 +50,7 @@ TEST_F(Printing, DefaultIsLpt1PrnInTheDataDirectoryAppendedRaw) {
 TEST_F(Printing, APathIsAppendedToAndNeverTruncated) {
   WriteHostFile(Out("printer.out"), "EARLIER\r\n");
   Target(Out("printer.out"));
-  PrinterStream printer;
+  PrinterStream printer(target, drives);
   printer.WriteLine("LINE");
   printer.EndJob();  // a file has no jobs: it stays open
   printer.WriteLine("MORE");
@@ -75,7 +61,7 @@ TEST_F(Printing, APathIsAppendedToAndNeverTruncated) {
 TEST_F(Printing, EachPrintoutIsOneSpoolerJob) {
   // The command marks the end of every job it was given.
   Target("|{ cat; echo '<end of job>'; } >> '" + Out("spool.out") + "'");
-  PrinterStream printer;
+  PrinterStream printer(target, drives);
   printer.WriteLine("FIRST 1");
   printer.WriteLine("FIRST 2");
   printer.EndJob();
@@ -90,7 +76,7 @@ TEST_F(Printing, EachPrintoutIsOneSpoolerJob) {
 TEST_F(Printing, TheSpoolerRunsWithSigpipeAtItsDefault) {
   // SIGPIPE is signal 13, bit 12 of the mask of ignored signals.
   Target("|cat > /dev/null; grep SigIgn /proc/$$/status > '" + Out("sigign") + "'");
-  PrinterStream printer;
+  PrinterStream printer(target, drives);
   printer.WriteLine("X");
   printer.EndJob();
   const std::string status = ReadHostFile(Out("sigign"));
@@ -104,23 +90,29 @@ TEST_F(Printing, FailuresStopWithTheirNumbers) {
     const char* what;
     std::string target;
     int number;
+    std::string detail;  // what standard error says, or how it begins
   } cases[] = {
-      {"a spooler that fails", "|cat > /dev/null; exit 3", 160},
-      {"a spooler that cannot start", "|/nonexistent/lp", 160},
-      {"a spooler that quits before reading", "|exit 0", 160},
-      {"a full device", "/dev/full", 101},
-      {"a directory of the path missing", "/nonexistent/dir/lp0", 3},
-      {"a directory as the printer", "/tmp", 5},
+      {"a spooler that fails", "|cat > /dev/null; exit 3", 160,
+       "cannot print to |cat > /dev/null; exit 3: the spooler ended with status 3"},
+      {"a spooler that cannot start", "|/nonexistent/lp", 160,
+       "cannot print to |/nonexistent/lp: "},
+      {"a spooler that quits before reading", "|exit 0", 160,
+       "cannot print to |exit 0: Broken pipe"},
+      {"a full device", "/dev/full", 101, "cannot print to /dev/full: No space left on device"},
+      {"a directory of the path missing", "/nonexistent/dir/lp0", 3,
+       "cannot print to /nonexistent/dir/lp0: No such file or directory"},
+      {"a directory as the printer", "/tmp", 5, "cannot print to /tmp: Is a directory"},
   };
   for (const Case& c : cases) {
     Target(c.target);
-    PrinterStream printer;
-    ProgramStop stop = StopOf([&] {
+    PrinterStream printer(target, drives);
+    ProgramStop stop = StopOf(console.console, [&] {
       // Enough to fill a pipe, so a spooler that is gone is met by the writes.
       for (int i = 0; i < 2000; ++i) printer.WriteLine(std::string(70, 'x'));
       printer.EndJob();
     });
     EXPECT_EQ(stop.exit_code, c.number) << c.what;
+    EXPECT_EQ(stop.detail.substr(0, c.detail.size()), c.detail) << c.what;
   }
 }
 

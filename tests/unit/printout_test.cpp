@@ -53,13 +53,10 @@ std::string Fixture(const std::string& name) {
   return testing::ReadHostFile(path.string());
 }
 
-int StopCode(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const ProgramStop& stop) {
-    return stop.exit_code;
-  }
-  return 0;
+// The exit code the run stops with; 0 when it returns.
+int StopCode(testing::HeadlessConsole& screen, const std::function<void()>& run) {
+  const int code = testing::StopOf(screen.console, run).exit_code;
+  return code == -1 ? 0 : code;
 }
 
 // The artists of the printed entry lines: those between the header and the first empty line.
@@ -81,16 +78,8 @@ class PrintoutTest : public ::testing::Test {
   void SetUp() override {
     // As the program does: a spooler that goes away gives EPIPE, not a dead program.
     std::signal(SIGPIPE, SIG_IGN);
-    unsetenv("PWK_PRINTER");
-    Printer().Close();
-    StartDate = Date{2026, 3, 2, 1};
     drive.Write("CONFIG.DAT", kConfig);
-    BindMedia('D');
-  }
-  void TearDown() override {
-    host::InjectWriteFault({});
-    Printer().Close();
-    unsetenv("PWK_PRINTER");
+    BindMedia(cat.CurrentMedia, 'D');
   }
   std::string Printed() const { return drive.Exists("LPT1.PRN") ? drive.Read("LPT1.PRN") : ""; }
   void Collection(std::string_view file, const Entries& entries) {
@@ -99,6 +88,7 @@ class PrintoutTest : public ::testing::Test {
 
   testing::TempDrive drive;
   testing::HeadlessConsole screen;
+  testing::TestCatalogue cat{screen.console, drive};
 };
 
 const Entries kSmallCollection = {
@@ -116,7 +106,7 @@ const Entries kSmallCollection = {
 TEST_F(PrintoutTest, PrintsTheWholeListingByteForByteAndChangesNoFile) {
   Collection("CDDATA.DAT", kSmallCollection);
   const std::string collection = drive.Read("CDDATA.DAT");
-  AlphabeticalPrintout();
+  AlphabeticalPrintout(cat);
   EXPECT_EQ(Printed(), Fixture("compact_discs.prn"));
   EXPECT_EQ(drive.Read("CDDATA.DAT"), collection);
   EXPECT_EQ(drive.Read("CONFIG.DAT"), kConfig);
@@ -124,8 +114,8 @@ TEST_F(PrintoutTest, PrintsTheWholeListingByteForByteAndChangesNoFile) {
 
 TEST_F(PrintoutTest, RunningTwicePrintsTwoIdenticalListings) {
   Collection("CDDATA.DAT", kSmallCollection);
-  AlphabeticalPrintout();
-  AlphabeticalPrintout();
+  AlphabeticalPrintout(cat);
+  AlphabeticalPrintout(cat);
   const std::string once = Fixture("compact_discs.prn");
   EXPECT_EQ(Printed(), once + once);
 }
@@ -140,7 +130,7 @@ TEST_F(PrintoutTest, OrdersByThreeCharactersAndLeavesOutKeysOutOfRange) {
       {"A B", "11"},   {"0", "12"},    {"A\x82", "hi2"},
   };
   Collection("CDDATA.DAT", entries);
-  AlphabeticalPrintout();
+  AlphabeticalPrintout(cat);
   const std::vector<std::string> expected = {"0",       "10CC",       ":COLON", "@AT", "A B",  "A!",
                                              "BEATLES", "BEACH BOYS", "U",      "U2",  "UB40", "Z"};
   EXPECT_EQ(PrintedArtists(Printed()), expected);
@@ -152,7 +142,7 @@ TEST_F(PrintoutTest, OrdersByThreeCharactersAndLeavesOutKeysOutOfRange) {
 
 TEST_F(PrintoutTest, EmptyCollectionPrintsBannerTotalAndFooter) {
   Collection("CDDATA.DAT", {});
-  AlphabeticalPrintout();
+  AlphabeticalPrintout(cat);
   std::vector<std::string> fixture = Lines(Fixture("compact_discs.prn"));
   std::string expected;
   for (size_t i = 0; i < 10; ++i) expected += fixture[i] + "\r\n";
@@ -182,11 +172,11 @@ TEST_F(PrintoutTest, TotalAndDateLineFollowTheMedia) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.letter);
-    Printer().Close();
+    cat.printer.Close();
     std::filesystem::remove(drive.Data("LPT1.PRN"));
     Collection(c.file, Entries(c.entries, {"ARTIST", "TITLE"}));
-    BindMedia(c.letter);
-    AlphabeticalPrintout();
+    BindMedia(cat.CurrentMedia, c.letter);
+    AlphabeticalPrintout(cat);
     std::vector<std::string> lines = Lines(Printed());
     ASSERT_EQ(lines.size(), 10u + c.entries + 8u);
     EXPECT_EQ(lines[5], "              Monday, March 2, 2026" + c.date_line_end);
@@ -208,10 +198,10 @@ TEST_F(PrintoutTest, OwnerLinesComeFromTheFirstSixLinesOfTheProfile) {
   Collection("CDDATA.DAT", {});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.config);
-    Printer().Close();
+    cat.printer.Close();
     std::filesystem::remove(drive.Data("LPT1.PRN"));
     drive.Write("CONFIG.DAT", c.config);
-    AlphabeticalPrintout();
+    AlphabeticalPrintout(cat);
     std::vector<std::string> lines = Lines(Printed());
     ASSERT_EQ(lines.size(), 18u);
     EXPECT_EQ(lines[14], c.name_line);
@@ -226,7 +216,7 @@ TEST_F(PrintoutTest, PrintsEveryEntryOfALongCollectionInFileOrderWithinAKey) {
   for (int i = 1; i < kCount; ++i) entries.push_back({"ABBA", "GOLD " + std::to_string(i)});
   entries.push_back({"AAA", "LAST IN FILE"});
   Collection("CDDATA.DAT", entries);
-  AlphabeticalPrintout();
+  AlphabeticalPrintout(cat);
   std::vector<std::string> lines = Lines(Printed());
   ASSERT_EQ(lines.size(), 10u + kCount + 8u);
   EXPECT_EQ(lines[10], std::string(27, ' ') + "AAA    LAST IN FILE");
@@ -239,7 +229,7 @@ TEST_F(PrintoutTest, ShowsTheNoticeWhilePrinting) {
   screen.console.SetForeground(kWhite);
   screen.console.SetBackground(kBlack);
   Collection("CDDATA.DAT", kSmallCollection);
-  AlphabeticalPrintout();
+  AlphabeticalPrintout(cat);
   const std::string notice = "Please wait, alphabetizing Compact Discs ...";
   EXPECT_EQ(screen.Text(19, 12, notice.size() + 1), notice + " ");
   EXPECT_EQ(screen.At(15, 11).ch, kBoxTopLeft);
@@ -268,7 +258,7 @@ TEST_F(PrintoutTest, AsksForTheNoticeToBeShownBeforePrinting) {
   events.printed = [this] { return Printed(); };
   screen.console.SetEvents(&events);
   Collection("CDDATA.DAT", kSmallCollection);
-  AlphabeticalPrintout();
+  AlphabeticalPrintout(cat);
   ASSERT_EQ(events.shown.size(), 1u);
   EXPECT_EQ(events.shown[0].first, "Please wait, alphabetizing Compact Discs ...");
   EXPECT_EQ(events.shown[0].second, "");
@@ -278,10 +268,10 @@ TEST_F(PrintoutTest, AsksForTheNoticeToBeShownBeforePrinting) {
 TEST_F(PrintoutTest, MissingFilesStopWithError2BeforeAnythingIsPrinted) {
   Collection("CDDATA.DAT", kSmallCollection);
   std::filesystem::remove(drive.Data("CONFIG.DAT"));
-  EXPECT_EQ(StopCode(AlphabeticalPrintout), 2);
+  EXPECT_EQ(StopCode(screen, [&] { AlphabeticalPrintout(cat); }), 2);
   drive.Write("CONFIG.DAT", kConfig);
   std::filesystem::remove(drive.Data("CDDATA.DAT"));
-  EXPECT_EQ(StopCode(AlphabeticalPrintout), 2);
+  EXPECT_EQ(StopCode(screen, [&] { AlphabeticalPrintout(cat); }), 2);
   EXPECT_EQ(Printed(), "");
 }
 
@@ -305,14 +295,12 @@ TEST_F(PrintoutTest, FailingPrinterStopsWithItsErrorAndTouchesNoDataFile) {
   const std::string collection = drive.Read("CDDATA.DAT");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Printer().Close();
-    if (c.setting.empty())
-      unsetenv("PWK_PRINTER");
-    else
-      setenv("PWK_PRINTER", c.setting.c_str(), 1);
-    host::InjectWriteFault(c.fault);
-    EXPECT_EQ(StopCode(AlphabeticalPrintout), c.exit_code);
-    host::InjectWriteFault({});
+    testing::TestCatalogue printing(screen.console, drive, c.setting);
+    BindMedia(printing.CurrentMedia, 'D');
+    EXPECT_EQ(
+        testing::WithWriteFault(
+            c.fault, [&] { return StopCode(screen, [&] { AlphabeticalPrintout(printing); }); }),
+        c.exit_code);
     EXPECT_EQ(drive.Read("CDDATA.DAT"), collection);
     EXPECT_EQ(drive.Read("CONFIG.DAT"), kConfig);
   }
@@ -320,12 +308,13 @@ TEST_F(PrintoutTest, FailingPrinterStopsWithItsErrorAndTouchesNoDataFile) {
 
 TEST_F(PrintoutTest, SpoolerJobGetsTheListingOnceForEachPrintout) {
   const std::string spooled = drive.Root() + "/spooled.prn";
-  setenv("PWK_PRINTER", ("|cat >>" + spooled).c_str(), 1);
+  testing::TestCatalogue spooling(screen.console, drive, "|cat >>" + spooled);
+  BindMedia(spooling.CurrentMedia, 'D');
   Collection("CDDATA.DAT", kSmallCollection);
-  AlphabeticalPrintout();
+  AlphabeticalPrintout(spooling);
   const std::string once = Fixture("compact_discs.prn");
   EXPECT_EQ(testing::ReadHostFile(spooled), once);
-  AlphabeticalPrintout();
+  AlphabeticalPrintout(spooling);
   EXPECT_EQ(testing::ReadHostFile(spooled), once + once);
 }
 

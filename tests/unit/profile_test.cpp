@@ -21,35 +21,32 @@ constexpr std::string_view kTyped = "jane owner\r12 elm st\rspringfield\r4b\ril\
 constexpr std::string_view kSaved =
     "JANE OWNER\r\n12 ELM ST\r\n4B\r\nSPRINGFIELD\r\nIL\r\n62701\r\n\xEB\r\n";
 
-void FirstRunMenu() {
-  InitializationMenu(ProfileVisit::kFirstRun);
+void FirstRunMenu(Catalogue& cat) {
+  InitializationMenu(cat, ProfileVisit::kFirstRun);
 }
-void MainMenuVisit() {
-  InitializationMenu(ProfileVisit::kFromMainMenu);
-}
-
-int StopCode(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const ProgramStop& stop) {
-    return stop.exit_code;
-  }
-  return 0;
+void MainMenuVisit(Catalogue& cat) {
+  InitializationMenu(cat, ProfileVisit::kFromMainMenu);
 }
 
 class ProfileTest : public ::testing::Test {
  protected:
   void SetUp() override { drive.Write("CONFIG.DAT", ""); }
-  void TearDown() override { host::InjectWriteFault({}); }
   std::string Config() const { return drive.Read("CONFIG.DAT"); }
+  // The exit code the run stops with, its message written as the top level writes it; 0
+  // when it returns.
+  int StopCode(const std::function<void()>& run) {
+    const int code = testing::StopOf(screen.console, run).exit_code;
+    return code == -1 ? 0 : code;
+  }
 
   testing::TempDrive drive;
   testing::HeadlessConsole screen;
+  testing::TestCatalogue cat{screen.console, drive};
 };
 
 TEST_F(ProfileTest, FirstPassUpcasesAndSaveWritesTheSevenLinesInFileOrder) {
   screen.Type(kTyped).Type("S").Press(kEsc);
-  ASSERT_TRUE(RunsToTheEnd(FirstRunMenu));
+  ASSERT_TRUE(RunsToTheEnd([&] { FirstRunMenu(cat); }));
   EXPECT_EQ(Config(), kSaved);
   // It returns with the whole screen cleared in white on blue.
   for (int row = 1; row <= 25; ++row)
@@ -60,7 +57,7 @@ TEST_F(ProfileTest, FirstPassUpcasesAndSaveWritesTheSevenLinesInFileOrder) {
 
 TEST_F(ProfileTest, ScreenAfterTheFirstPassShowsTheUpcasedValues) {
   screen.Type(kTyped);
-  ASSERT_FALSE(RunsToTheEnd(FirstRunMenu));
+  ASSERT_FALSE(RunsToTheEnd([&] { FirstRunMenu(cat); }));
   EXPECT_EQ(screen.Text(30, 2, 19), "Initialization Menu");
   EXPECT_EQ(screen.At(30, 2).attr, (Attribute{kBlue, kLightGrey, false}));
   EXPECT_EQ(screen.At(1, 3).attr.bg, kLightGrey);
@@ -106,7 +103,7 @@ TEST_F(ProfileTest, ScreenAfterTheFirstPassShowsTheUpcasedValues) {
 TEST_F(ProfileTest, BlanksKeepTheForegroundSetBefore) {
   screen.console.SetForeground(kYellow);
   screen.console.SetBackground(kBlue);
-  ASSERT_FALSE(RunsToTheEnd(FirstRunMenu));  // waits in the Name field
+  ASSERT_FALSE(RunsToTheEnd([&] { FirstRunMenu(cat); }));  // waits in the Name field
   struct Case {
     int column, row;
     Attribute attr;
@@ -146,7 +143,7 @@ TEST_F(ProfileTest, ModifyStoresTheValueAsTyped) {
     SCOPED_TRACE(std::string(1, static_cast<char>(c.key)) + " " + c.typed);
     drive.Write("CONFIG.DAT", "");
     screen.Type(kTyped).Type("M").Press(c.key).Type(c.typed).Type("\rs").Press(kEsc);
-    ASSERT_TRUE(RunsToTheEnd(FirstRunMenu));
+    ASSERT_TRUE(RunsToTheEnd([&] { FirstRunMenu(cat); }));
     std::string expected(kSaved);
     size_t start = 0;
     for (int i = 0; i < c.line; ++i) start = expected.find("\r\n", start) + 2;
@@ -157,7 +154,7 @@ TEST_F(ProfileTest, ModifyStoresTheValueAsTyped) {
 
 TEST_F(ProfileTest, ModifyShowsHotLettersAndTheNewValueInPlace) {
   screen.Type(kTyped).Type("M");
-  ASSERT_FALSE(RunsToTheEnd(FirstRunMenu));
+  ASSERT_FALSE(RunsToTheEnd([&] { FirstRunMenu(cat); }));
   for (auto [column, row, letter] : {std::tuple{19, 9, 'N'},
                                      {19, 11, 'S'},
                                      {19, 13, 'C'},
@@ -175,7 +172,7 @@ TEST_F(ProfileTest, ModifyShowsHotLettersAndTheNewValueInPlace) {
 TEST_F(ProfileTest, ModifyIgnoresOtherKeysUntilAFieldIsChosen) {
   screen.Type(kTyped).Type("M").Press(kEsc).Type("xq0").PressExtended(kScanUp);
   screen.Type("c").Type("boston\r");
-  ASSERT_FALSE(RunsToTheEnd(FirstRunMenu));
+  ASSERT_FALSE(RunsToTheEnd([&] { FirstRunMenu(cat); }));
   EXPECT_EQ(screen.Text(30, 13, 17), "boston           ");
   EXPECT_EQ(screen.Text(19, 19, 46), std::string(46, ' '));         // the prompt is gone
   EXPECT_EQ(screen.At(19, 13), (Cell{'C', {kRed, kCyan, false}}));  // still red
@@ -184,14 +181,14 @@ TEST_F(ProfileTest, ModifyIgnoresOtherKeysUntilAFieldIsChosen) {
 
 TEST_F(ProfileTest, OnlySaveLeavesTheChoiceLoop) {
   screen.Type(kTyped).Press(kEsc).Type("0x").Press(kEsc).PressExtended(kScanF1);
-  ASSERT_FALSE(RunsToTheEnd(FirstRunMenu));
+  ASSERT_FALSE(RunsToTheEnd([&] { FirstRunMenu(cat); }));
   EXPECT_EQ(Config(), "");
   EXPECT_EQ(screen.Text(29, 23, 21), "You must Save To Exit");
 }
 
 TEST_F(ProfileTest, ExitPhaseRestoresTheLabelsAndOffersEsc) {
   screen.Type(kTyped).Type("M").Type("N").Type("x\r").Type("S");
-  ASSERT_FALSE(RunsToTheEnd(FirstRunMenu));
+  ASSERT_FALSE(RunsToTheEnd([&] { FirstRunMenu(cat); }));
   EXPECT_EQ(Config().substr(0, 3), "x\r\n");
   EXPECT_EQ(screen.At(19, 9), (Cell{'N', {kBlue, kCyan, false}}));
   EXPECT_EQ(screen.At(20, 15), (Cell{'t', {kBlue, kCyan, false}}));
@@ -211,7 +208,7 @@ TEST_F(ProfileTest, ReturnsOnEscOrZeroOnlyAfterSaving) {
   for (int exit_key : {kEsc, static_cast<int>('0')}) {
     SCOPED_TRACE(exit_key);
     screen.Type(kTyped).Press(exit_key).Type("S").Type("MSx").Press(exit_key);
-    ASSERT_TRUE(RunsToTheEnd(FirstRunMenu));
+    ASSERT_TRUE(RunsToTheEnd([&] { FirstRunMenu(cat); }));
     EXPECT_TRUE(screen.keys.keys.empty());
     EXPECT_EQ(Config(), kSaved);
   }
@@ -233,7 +230,7 @@ TEST_F(ProfileTest, FromTheMainMenuEscOrZeroAtTheChoiceBarLeavesTheProfileAsItWa
     SCOPED_TRACE(c.what);
     drive.Write("CONFIG.DAT", kKept);
     screen.Type("\r\r\r\r\r\r").Type(c.keys);
-    ASSERT_TRUE(RunsToTheEnd(MainMenuVisit));
+    ASSERT_TRUE(RunsToTheEnd([&] { MainMenuVisit(cat); }));
     EXPECT_TRUE(screen.keys.keys.empty());
     EXPECT_EQ(Config(), kKept);
     for (int row = 1; row <= 25; ++row)
@@ -245,7 +242,7 @@ TEST_F(ProfileTest, FromTheMainMenuEscOrZeroAtTheChoiceBarLeavesTheProfileAsItWa
 
 TEST_F(ProfileTest, FromTheMainMenuTheChoiceBarIsDrawnAsAtTheFirstRun) {
   screen.Type(kTyped);
-  ASSERT_FALSE(RunsToTheEnd(MainMenuVisit));
+  ASSERT_FALSE(RunsToTheEnd([&] { MainMenuVisit(cat); }));
   EXPECT_EQ(screen.Text(33, 18, 19), "Save   Modify   >>>");
   EXPECT_EQ(screen.Text(29, 23, 21), "You must Save To Exit");
   EXPECT_EQ(screen.At(29, 23).attr, (Attribute{kWhite, kBlue, true}));
@@ -257,23 +254,23 @@ TEST_F(ProfileTest, FromTheMainMenuTheChoiceBarIsDrawnAsAtTheFirstRun) {
 TEST_F(ProfileTest, FromTheMainMenuASaveEndsAsAtTheFirstRun) {
   drive.Write("CONFIG.DAT", kSaved);
   screen.Type("n\r\r\r\r\r\rSx");
-  ASSERT_FALSE(RunsToTheEnd(MainMenuVisit));  // the exit phase waits for Esc or 0
+  ASSERT_FALSE(RunsToTheEnd([&] { MainMenuVisit(cat); }));  // the exit phase waits for Esc or 0
   EXPECT_EQ(Config(), "N\r\n\r\n\r\n\r\n\r\n\r\n\xEB\r\n");
   EXPECT_EQ(screen.Text(10, 24, 6), "= Exit");
   EXPECT_EQ(screen.console.CursorColumn(), 6);
   screen.Type("\r\r\r\r\r\rS0");
-  ASSERT_TRUE(RunsToTheEnd(MainMenuVisit));
+  ASSERT_TRUE(RunsToTheEnd([&] { MainMenuVisit(cat); }));
   EXPECT_EQ(Config(), "\r\n\r\n\r\n\r\n\r\n\r\n\xEB\r\n");
 }
 
 TEST_F(ProfileTest, OpenedAgainTheFieldsStartEmpty) {
   drive.Write("CONFIG.DAT", kSaved);
-  ASSERT_FALSE(RunsToTheEnd(FirstRunMenu));  // waits in the Name field
+  ASSERT_FALSE(RunsToTheEnd([&] { FirstRunMenu(cat); }));  // waits in the Name field
   for (auto [column, row, length] :
        {std::tuple{25, 9, 26}, {27, 11, 31}, {30, 13, 16}, {55, 13, 6}, {26, 15, 3}, {46, 15, 7}})
     EXPECT_EQ(screen.Text(column, row, length), std::string(length, ' ')) << column << "," << row;
   screen.Type("\r\r\r\r\r\rS").Press(kEsc);
-  ASSERT_TRUE(RunsToTheEnd(FirstRunMenu));
+  ASSERT_TRUE(RunsToTheEnd([&] { FirstRunMenu(cat); }));
   EXPECT_EQ(Config(), "\r\n\r\n\r\n\r\n\r\n\r\n\xEB\r\n");
 }
 
@@ -297,26 +294,26 @@ TEST_F(ProfileTest, CheckSetupRunsTheMenuUnlessLineSevenIsTheMarker) {
     SCOPED_TRACE(c.config);
     drive.Write("CONFIG.DAT", c.config);
     screen.keys.keys.clear();
-    EXPECT_EQ(!RunsToTheEnd(CheckSetup), c.menu_runs);
+    EXPECT_EQ(!RunsToTheEnd([&] { CheckSetup(cat); }), c.menu_runs);
     EXPECT_EQ(Config(), c.config);
   }
 }
 
 TEST_F(ProfileTest, ASavedProfileMakesTheNextCheckSkipTheMenu) {
   screen.Type(kTyped).Type("S").Press(kEsc);
-  ASSERT_TRUE(RunsToTheEnd(CheckSetup));
+  ASSERT_TRUE(RunsToTheEnd([&] { CheckSetup(cat); }));
   EXPECT_TRUE(screen.keys.keys.empty());
-  EXPECT_TRUE(RunsToTheEnd(CheckSetup));
+  EXPECT_TRUE(RunsToTheEnd([&] { CheckSetup(cat); }));
 }
 
 TEST_F(ProfileTest, MissingConfigStopsWithError2AtStartAndAtSave) {
   std::filesystem::remove(drive.Data("CONFIG.DAT"));
-  EXPECT_EQ(StopCode(CheckSetup), kErrFileNotFound);
+  EXPECT_EQ(StopCode([&] { CheckSetup(cat); }), kErrFileNotFound);
   screen.Type(kTyped).Type("S");
-  EXPECT_EQ(StopCode(FirstRunMenu), kErrFileNotFound);
+  EXPECT_EQ(StopCode([&] { FirstRunMenu(cat); }), kErrFileNotFound);
   EXPECT_FALSE(drive.Exists("CONFIG.DAT"));
   std::filesystem::remove_all(drive.Data(""));
-  EXPECT_EQ(StopCode(CheckSetup), kErrPathNotFound);
+  EXPECT_EQ(StopCode([&] { CheckSetup(cat); }), kErrPathNotFound);
 }
 
 TEST_F(ProfileTest, FailedSaveLeavesTheOldProfileWhole) {
@@ -325,9 +322,7 @@ TEST_F(ProfileTest, FailedSaveLeavesTheOldProfileWhole) {
     SCOPED_TRACE(fault.error);
     drive.Write("CONFIG.DAT", kOld);
     screen.Type(kTyped).Type("S");
-    host::InjectWriteFault(fault);
-    int code = StopCode(FirstRunMenu);
-    host::InjectWriteFault({});
+    int code = testing::WithWriteFault(fault, [&] { return StopCode([&] { FirstRunMenu(cat); }); });
     EXPECT_EQ(code, fault.error == ENOSPC ? kErrDiskWrite : kErrDeviceWrite);
     EXPECT_EQ(Config(), kOld);
     int files = 0;
@@ -339,8 +334,9 @@ TEST_F(ProfileTest, FailedSaveLeavesTheOldProfileWhole) {
 
 TEST(OwnerProfileFile, ReadsTheFirstSixLinesInFileOrder) {
   testing::TempDrive drive;
+  const host::DriveMap drives = drive.Drives();
   drive.Write("CONFIG.DAT", "N\r\nS\r\nA\r\nC\r\nT\r\nZ\r\n\xEB\r\n");
-  OwnerProfile profile = ReadOwnerProfile();
+  OwnerProfile profile = ReadOwnerProfile(drives);
   EXPECT_EQ(profile.name, "N");
   EXPECT_EQ(profile.street, "S");
   EXPECT_EQ(profile.apt, "A");
@@ -348,7 +344,7 @@ TEST(OwnerProfileFile, ReadsTheFirstSixLinesInFileOrder) {
   EXPECT_EQ(profile.state, "T");
   EXPECT_EQ(profile.zip_code, "Z");
   drive.Write("CONFIG.DAT", "ONLY\r\n");
-  profile = ReadOwnerProfile();
+  profile = ReadOwnerProfile(drives);
   EXPECT_EQ(profile.name, "ONLY");
   EXPECT_EQ(profile.zip_code, "");
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "shell/console_ops.hpp"
+#include "shell/console.hpp"
 #include "shell/dos_keys.hpp"
 #include "tests/support/headless.hpp"
 
@@ -36,9 +36,9 @@ TEST(DrawFrame, CoversOneColumnAndOneRowMoreThanItsArguments) {
   } cases[] = {{15, 6, 66, 19}, {1, 1, 79, 2}, {2, 7, 78, 12}, {17, 7, 64, 20}, {2, 2, 38, 23}};
   for (const Case& c : cases) {
     HeadlessConsole h;
-    SetForeground(kWhite);
-    SetBackground(kCyan);
-    DrawFrame(c.x1, c.y1, c.x2, c.y2);
+    h.console.SetForeground(kWhite);
+    h.console.SetBackground(kCyan);
+    DrawFrame(h.console, c.x1, c.y1, c.x2, c.y2);
     const auto frame = FrameCells(c.x1, c.y1, c.x2, c.y2);
     const int right = c.x2 + 1, bottom = c.y2 + 1;
     for (int y = 1; y <= kScreenRows; ++y) {
@@ -63,7 +63,7 @@ TEST(DrawFrame, CoversOneColumnAndOneRowMoreThanItsArguments) {
 
 TEST(DrawFrame, MainMenuBoxCorners) {
   HeadlessConsole h;
-  DrawFrame(15, 6, 66, 19);
+  DrawFrame(h.console, 15, 6, 66, 19);
   EXPECT_EQ(h.At(15, 6).ch, kBoxTopLeft);
   EXPECT_EQ(h.At(67, 6).ch, kBoxTopRight);
   EXPECT_EQ(h.At(15, 20).ch, kBoxBottomLeft);
@@ -73,21 +73,21 @@ TEST(DrawFrame, MainMenuBoxCorners) {
 TEST(DrawFrame, DegenerateArguments) {
   HeadlessConsole h;
   // x2 = x1: no horizontal lines, the corners side by side.
-  DrawFrame(10, 5, 10, 6);
+  DrawFrame(h.console, 10, 5, 10, 6);
   EXPECT_EQ(h.Text(10, 5, 2), "\xC9\xBB");
   EXPECT_EQ(h.Text(10, 6, 2), "\xBA\xBA");
   EXPECT_EQ(h.Text(10, 7, 2), "\xC8\xBC");
   // y2 < y1: no vertical rows; the bottom edge is drawn over the top one.
-  DrawFrame(30, 5, 33, 4);
+  DrawFrame(h.console, 30, 5, 33, 4);
   EXPECT_EQ(h.Text(30, 5, 5), "\xC8\xCD\xCD\xCD\xBC");
   EXPECT_EQ(h.Text(30, 6, 5), "     ");
 }
 
 TEST(DrawFrame, TakesTheCurrentAttributeAlsoOutsideAPaintedBlock) {
   HeadlessConsole h;
-  SetForeground(kYellow);
-  PaintBlock(2, 7, 78, 12, kMagenta);
-  DrawFrame(2, 7, 78, 12);
+  h.console.SetForeground(kYellow);
+  PaintBlock(h.console, 2, 7, 78, 12, kMagenta);
+  DrawFrame(h.console, 2, 7, 78, 12);
   // Column 79 and row 13 lie outside the painted block but take the frame's colours.
   EXPECT_EQ(h.At(79, 7), (Cell{kBoxTopRight, {kYellow, kMagenta, false}}));
   EXPECT_EQ(h.At(40, 13), (Cell{kBoxHorizontal, {kYellow, kMagenta, false}}));
@@ -96,10 +96,10 @@ TEST(DrawFrame, TakesTheCurrentAttributeAlsoOutsideAPaintedBlock) {
 
 TEST(PaintBlock, ClearsTheRectangleInTheBackgroundKeepingTheForeground) {
   HeadlessConsole h;
-  SetForeground(kWhite);
-  SetBackground(kBlue);
-  ClearViewport();
-  PaintBlock(16, 6, 66, 20, kCyan);
+  h.console.SetForeground(kWhite);
+  h.console.SetBackground(kBlue);
+  h.console.ClearViewport();
+  PaintBlock(h.console, 16, 6, 66, 20, kCyan);
   EXPECT_EQ(h.At(16, 6), (Cell{' ', {kWhite, kCyan, false}}));
   EXPECT_EQ(h.At(66, 20), (Cell{' ', {kWhite, kCyan, false}}));
   EXPECT_EQ(h.At(15, 6).attr.bg, kBlue);
@@ -113,17 +113,17 @@ TEST(PaintBlock, ClearsTheRectangleInTheBackgroundKeepingTheForeground) {
 
 TEST(PaintBlock, AnInvalidRectangleClearsTheWholeViewport) {
   HeadlessConsole h;
-  PaintBlock(0, 1, 80, 3, kRed);
+  PaintBlock(h.console, 0, 1, 80, 3, kRed);
   EXPECT_EQ(h.At(1, 1).attr.bg, kRed);
   EXPECT_EQ(h.At(80, 25).attr.bg, kRed);
 }
 
 TEST(HotkeyItem, RestThenRedLetterAtItsColumnThenWhite) {
   HeadlessConsole h;
-  SetForeground(kWhite);
-  SetBackground(kCyan);
-  MoveTo(24, 8);
-  HotkeyItem(8, 32, 'D', "Compact  isc Collection");
+  h.console.SetForeground(kWhite);
+  h.console.SetBackground(kCyan);
+  h.console.MoveTo(24, 8);
+  HotkeyItem(h.console, 8, 32, 'D', "Compact  isc Collection");
   EXPECT_EQ(h.Text(24, 8, 23), "Compact Disc Collection");
   EXPECT_EQ(h.At(32, 8), (Cell{'D', {kRed, kCyan, false}}));
   EXPECT_EQ(h.At(30, 8), (Cell{'t', {kWhite, kCyan, false}}));
@@ -135,9 +135,9 @@ TEST(HotkeyItem, RestThenRedLetterAtItsColumnThenWhite) {
 
 TEST(HotkeyItem, LetterInFrontOfTheRest) {
   HeadlessConsole h;
-  SetBackground(kCyan);
-  MoveTo(25, 18);
-  HotkeyItem(18, 24, 'W', {"ish List ", "(CDs,Albums...you want to get)"});
+  h.console.SetBackground(kCyan);
+  h.console.MoveTo(25, 18);
+  HotkeyItem(h.console, 18, 24, 'W', {"ish List ", "(CDs,Albums...you want to get)"});
   EXPECT_EQ(h.Text(24, 18, 40), "Wish List (CDs,Albums...you want to get)");
   EXPECT_EQ(h.At(24, 18).attr.fg, kRed);
   EXPECT_EQ(h.At(25, 18).attr.fg, kLightGrey);  // the rest is in the colour set before
@@ -155,17 +155,23 @@ TEST(DateLine, OnTheConsoleWithoutBlanksOrLineEnd) {
   };
   for (const Case& c : cases) {
     HeadlessConsole h;
-    StartDate = c.date;
-    SetForeground(kWhite);
-    SetBackground(kBlack);
-    MoveTo(7, 25);
-    DateLine();
+    h.console.SetForeground(kWhite);
+    h.console.SetBackground(kBlack);
+    h.console.MoveTo(7, 25);
+    DateLine(h.console, c.date);
     const int length = static_cast<int>(c.expected.size());
     EXPECT_EQ(h.Text(7, 25, length + 1), c.expected + " ");
     EXPECT_EQ(h.console.CursorColumn(), 7 + length);
     EXPECT_EQ(h.console.CursorRow(), 25);
     EXPECT_EQ(h.At(7, 25).attr, (Attribute{kWhite, kBlack, false}));
   }
+}
+
+TEST(DateLine, DaysGetTheirWeekdays) {
+  EXPECT_EQ(DateOf(2026, 3, 2), (Date{2026, 3, 2, 1}));
+  EXPECT_EQ(DateOf(1999, 12, 31), (Date{1999, 12, 31, 5}));
+  EXPECT_EQ(DateOf(2028, 2, 29), (Date{2028, 2, 29, 2}));
+  EXPECT_EQ(DateOf(2027, 1, 3), (Date{2027, 1, 3, 0}));
 }
 
 TEST(DateLine, OnThePrinterTheWeekdayIsRightAlignedInTwenty) {
@@ -182,9 +188,9 @@ TEST(DateLine, OnThePrinterTheWeekdayIsRightAlignedInTwenty) {
 
 TEST(AwaitEnter, IgnoresEveryOtherKeyWithoutEcho) {
   HeadlessConsole h;
-  MoveTo(51, 22);
+  h.console.MoveTo(51, 22);
   h.Type("a ").Press(kEsc).PressExtended(kScanDown).Press(kLineFeed).Press(kEnter).Type("z");
-  AwaitEnter();
+  AwaitEnter(h.console);
   EXPECT_EQ(h.Row(22), std::string(80, ' '));
   EXPECT_EQ(h.console.CursorColumn(), 51);
   ASSERT_EQ(h.keys.keys.size(), 1u);  // the key after Enter is left for the next screen

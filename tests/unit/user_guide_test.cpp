@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,13 +61,6 @@ TEST(UserGuidePages, EmbeddedGuideFitsTheScreen) {
 
 // The folders the guide sends the owner to are the ones the program uses.
 TEST(UserGuideText, DefaultDriveFoldersAreThoseOfTheProgram) {
-  const char* names[] = {"PWK_DRIVE_C", "PWK_DRIVE_D", "XDG_DATA_HOME", "HOME"};
-  std::vector<std::optional<std::string>> saved;
-  for (const char* name : names) {
-    const char* value = std::getenv(name);
-    saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
-    ::unsetenv(name);
-  }
   struct Case {
     const char* xdg;
     char drive;
@@ -78,37 +71,38 @@ TEST(UserGuideText, DefaultDriveFoldersAreThoseOfTheProgram) {
       {nullptr, 'C', "$HOME/.local/share/platterwick/drive_c"},
       {"/xdg", 'C', "$XDG_DATA_HOME/platterwick/drive_c"},
   };
-  ::setenv("HOME", "/home/owner", 1);
+  auto drives = [](std::map<std::string, std::string> settings) {
+    return host::DriveMap::From([settings](std::string_view name) -> std::optional<std::string> {
+      auto found = settings.find(std::string(name));
+      if (found == settings.end()) return std::nullopt;
+      return found->second;
+    });
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written);
-    if (c.xdg)
-      ::setenv("XDG_DATA_HOME", c.xdg, 1);
-    else
-      ::unsetenv("XDG_DATA_HOME");
+    std::map<std::string, std::string> settings = {{"HOME", "/home/owner"}};
+    if (c.xdg) settings["XDG_DATA_HOME"] = c.xdg;
     std::string expanded = c.written;
     for (auto [word, value] : {std::pair<std::string, std::string>{"~", "/home/owner"},
                                {"$HOME", "/home/owner"},
                                {"$XDG_DATA_HOME", "/xdg"}})
       if (expanded.starts_with(word)) expanded.replace(0, word.size(), value);
     EXPECT_NE(kUserGuide.find(c.written), std::string_view::npos);
-    EXPECT_TRUE(expanded.starts_with(host::DriveRoot(c.drive))) << host::DriveRoot(c.drive);
+    const std::string root = drives(settings).Root(c.drive);
+    EXPECT_TRUE(expanded.starts_with(root)) << root;
   }
   // Drive D lies beside the default drive C, whatever PWK_DRIVE_C says.
-  ::setenv("PWK_DRIVE_C", "/elsewhere", 1);
-  EXPECT_EQ(host::DriveRoot('D'), "/xdg/platterwick/drive_d");
-  for (size_t i = 0; i < saved.size(); ++i) {
-    if (saved[i])
-      ::setenv(names[i], saved[i]->c_str(), 1);
-    else
-      ::unsetenv(names[i]);
-  }
+  EXPECT_EQ(
+      drives({{"HOME", "/home/owner"}, {"XDG_DATA_HOME", "/xdg"}, {"PWK_DRIVE_C", "/elsewhere"}})
+          .Root('D'),
+      "/xdg/platterwick/drive_d");
 }
 
 TEST(UserGuideScreen, AnyKeyTurnsThePageAndEscEnds) {
   const std::string text = "first page\n\f\nsecond page\n\f\nthird page\n";
   {
     HeadlessConsole h;
-    EXPECT_THROW(ShowUserGuide(text), OutOfKeys);
+    EXPECT_THROW(ShowUserGuide(h.console, text), OutOfKeys);
     EXPECT_EQ(h.Text(2, 4, 10), "first page");
     EXPECT_EQ(h.At(2, 4).attr, (Attribute{kWhite, kBlue, false}));
     EXPECT_EQ(h.Text(30, 2, 11), "PLATTERWICK");
@@ -119,7 +113,7 @@ TEST(UserGuideScreen, AnyKeyTurnsThePageAndEscEnds) {
   {
     HeadlessConsole h;
     h.Press('x').Press(kEnter);
-    EXPECT_THROW(ShowUserGuide(text), OutOfKeys);
+    EXPECT_THROW(ShowUserGuide(h.console, text), OutOfKeys);
     EXPECT_EQ(h.Text(2, 4, 10), "third page");
     EXPECT_EQ(h.Text(3, 25, 11), "Page 3 of 3");
     EXPECT_EQ(h.Text(45, 25, 31), "Any key = end                  ");
@@ -127,14 +121,14 @@ TEST(UserGuideScreen, AnyKeyTurnsThePageAndEscEnds) {
   {
     HeadlessConsole h;
     h.Press('x').Press('x').Press('x').Press('x');
-    ShowUserGuide(text);
+    ShowUserGuide(h.console, text);
     EXPECT_EQ(h.keys.keys.size(), 1u);  // the last page ends on its key
     EXPECT_EQ(h.Row(4), std::string(80, ' '));
   }
   {
     HeadlessConsole h;
     h.Press(kEsc).Press('x');
-    ShowUserGuide(text);
+    ShowUserGuide(h.console, text);
     EXPECT_EQ(h.keys.keys.size(), 1u);
   }
 }

@@ -105,10 +105,7 @@ std::string TitleOf(int i) {
 
 class ViewCollectionTest : public ::testing::Test {
  protected:
-  ViewCollectionTest() {
-    BindMedia('D');
-    StartDate = {2026, 3, 2, 1};
-  }
+  ViewCollectionTest() { BindMedia(cat.CurrentMedia, 'D'); }
   void WriteArtists(const std::vector<std::string>& artists) {
     std::string file;
     for (size_t i = 0; i < artists.size(); ++i)
@@ -125,12 +122,13 @@ class ViewCollectionTest : public ::testing::Test {
 
   testing::HeadlessConsole h;
   testing::TempDrive drive;
+  testing::TestCatalogue cat{h.console, drive};
 };
 
 TEST_F(ViewCollectionTest, DrawsTheScreenAndTheEndPrompt) {
   WriteArtists({"ABBA"});
   h.Press(kEsc);
-  ViewCollection();
+  ViewCollection(cat);
   EXPECT_EQ(h.Text(33, 2, 15), "View Collection");
   EXPECT_EQ(h.At(33, 2).attr, (Attribute{kBlue, kLightGrey, false}));
   EXPECT_EQ(h.At(1, 1).attr.bg, kLightGrey);
@@ -177,7 +175,7 @@ TEST_F(ViewCollectionTest, ListsByTheFirstTwoCharactersInFileOrderWithinAKey) {
       "X ",          // T16: same key as the one-character X
   });
   h.Press(kEsc);
-  ViewCollection();
+  ViewCollection(cat);
   EXPECT_EQ(ListedTitles(),
             (std::vector<std::string>{TitleOf(11), TitleOf(7), TitleOf(8), TitleOf(6), TitleOf(5),
                                       TitleOf(2), TitleOf(4), TitleOf(1), TitleOf(3), TitleOf(9),
@@ -206,7 +204,7 @@ TEST_F(ViewCollectionTest, PagesAndPrompts) {
     PageReader reader(h.console);
     reader.escape_at_page = c.escape_at_page;
     h.console.SetKeySource(&reader);
-    ViewCollection();
+    ViewCollection(cat);
     EXPECT_EQ(reader.page_prompts, c.page_prompts);
     if (c.page_sizes.empty()) {
       EXPECT_EQ(reader.pages.size(), 32u);
@@ -224,7 +222,7 @@ TEST_F(ViewCollectionTest, ContinueShowsTheNextEntryAloneOnRowSeven) {
   std::vector<std::string> artists(17, "BEATLES");
   WriteArtists(artists);
   h.Press('x').Press('C').Press(kEsc);  // x is ignored at the page prompt
-  ViewCollection();
+  ViewCollection(cat);
   EXPECT_EQ(ListedTitles(), (std::vector<std::string>{TitleOf(17)}));
   EXPECT_EQ(h.Text(3, 7, 7), "BEATLES");
   EXPECT_EQ(h.keys.waits, 3);
@@ -245,7 +243,7 @@ TEST_F(ViewCollectionTest, ThePagePromptReadsEscapeExitAndContinue) {
     EXPECT_EQ(h.console.CursorRow(), 24);
   };
   h.console.SetKeySource(&reader);
-  ViewCollection();
+  ViewCollection(cat);
   EXPECT_EQ(reader.page_prompts, 1);
 }
 
@@ -258,7 +256,7 @@ TEST_F(ViewCollectionTest, PleaseWaitFollowsEveryCompletedFirstCharacter) {
   BellSnapshots bells(h.console);
   h.console.SetEvents(&bells);
   h.Press(kEsc);
-  ViewCollection();
+  ViewCollection(cat);
   ASSERT_EQ(bells.rows.size(), 2u);
   for (int column = 63; column <= 76; ++column) EXPECT_EQ(bells.rows[0][column - 1].ch, ' ');
   std::string notice;
@@ -270,7 +268,7 @@ TEST_F(ViewCollectionTest, PleaseWaitFollowsEveryCompletedFirstCharacter) {
 TEST_F(ViewCollectionTest, AMissingFileStops) {
   h.Press(kEsc);
   try {
-    ViewCollection();
+    ViewCollection(cat);
     ADD_FAILURE() << "the view did not stop";
   } catch (const ProgramStop& stop) {
     EXPECT_EQ(stop.exit_code, kErrFileNotFound);
@@ -296,7 +294,8 @@ std::string RandomArtist(std::mt19937& random, bool printable_only) {
 TEST(ViewOrder, AgreesWithTheFullScanOnRandomCollections) {
   testing::HeadlessConsole console;
   testing::TempDrive drive;
-  BindMedia('D');
+  testing::TestCatalogue cat(console.console, drive);
+  BindMedia(cat.CurrentMedia, 'D');
   std::mt19937 random(20260302);
   for (int round = 0; round < 3000; ++round) {
     // Now and then a collection past the 500 slots, or past the keys kept on the stack.
@@ -306,8 +305,8 @@ TEST(ViewOrder, AgreesWithTheFullScanOnRandomCollections) {
     std::string file;
     for (int i = 0; i < count; ++i) file += RandomArtist(random, false) + "\r\nT\r\n";
     drive.Write("CDDATA.DAT", file);
-    ASSERT_EQ(LoadCollection(StoreClearing::kEmpty), count);
-    EntryStore& store = TheEntryStore();
+    ASSERT_EQ(LoadCollection(cat, StoreClearing::kEmpty), count);
+    EntryStore& store = cat.store;
     // Edited artists live elsewhere in the store's text.
     for (int edits = count > 0 ? static_cast<int>(random() % 4) : 0; edits > 0; --edits)
       store.SetArtist(1 + static_cast<int>(random() % count), RandomArtist(random, false));
@@ -322,16 +321,16 @@ TEST_F(ViewCollectionTest, ScreenPagesAgreeWithTheFullScanOnRandomCollections) {
     std::vector<std::string> artists;
     for (int i = 0; i < count; ++i) artists.push_back(RandomArtist(random, true));
     WriteArtists(artists);
-    LoadCollection(StoreClearing::kEmpty);
+    LoadCollection(cat, StoreClearing::kEmpty);
     std::vector<std::vector<std::string>> expected(1);
-    for (int slot : ReferenceScan(TheEntryStore(), count)) {
+    for (int slot : ReferenceScan(cat.store, count)) {
       if (slot == kMarker) continue;
       if (expected.back().size() == 16) expected.emplace_back();
       expected.back().push_back(TitleOf(slot));
     }
     PageReader reader(h.console);
     h.console.SetKeySource(&reader);
-    ViewCollection();
+    ViewCollection(cat);
     ASSERT_EQ(reader.pages, expected) << "round " << round;
   }
 }

@@ -24,8 +24,7 @@ const std::string kDiscs = "U2\r\nWAR\r\n";
 class WishListTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartDate = {2026, 3, 2, 1};
-    BindMedia('W');
+    BindMedia(cat.CurrentMedia, 'W');
     for (const char* name : kCollectionFiles) drive.Write(name, kDiscs);
     drive.Write("WISHFILE.DAT", kWishes);
   }
@@ -35,10 +34,11 @@ class WishListTest : public ::testing::Test {
 
   TempDrive drive;
   HeadlessConsole h;
+  testing::TestCatalogue cat{h.console, drive};
 };
 
 TEST_F(WishListTest, Layout) {
-  EXPECT_THROW(WishListMenu(), OutOfKeys);
+  EXPECT_THROW(WishListMenu(cat), OutOfKeys);
   const struct {
     int column, row;
     std::string text;
@@ -91,9 +91,9 @@ TEST_F(WishListTest, Layout) {
 TEST_F(WishListTest, EscAndZeroLeave) {
   for (int key : {kEsc, int{'0'}}) {
     SCOPED_TRACE(key);
-    HeadlessConsole fresh;
+    HeadlessConsole& fresh = h.Fresh();
     fresh.Press(key).Press('x');
-    WishListMenu();
+    WishListMenu(cat);
     EXPECT_EQ(fresh.keys.keys.size(), 1u);
   }
 }
@@ -101,7 +101,7 @@ TEST_F(WishListTest, EscAndZeroLeave) {
 TEST_F(WishListTest, UnknownKeysOnlyRepaint) {
   // S would be the search of a collection menu; the wish list has none.
   h.Type("Ss123456789xZ ").Press(kEnter).PressExtended(kScanUp).PressExtended(kScanF1).Press(kEsc);
-  WishListMenu();
+  WishListMenu(cat);
   EXPECT_TRUE(h.keys.keys.empty());
   EXPECT_EQ(h.Text(25, 2, 27), " Wish List Selection Screen");
   EXPECT_EQ(drive.Read("WISHFILE.DAT"), kWishes);
@@ -109,31 +109,31 @@ TEST_F(WishListTest, UnknownKeysOnlyRepaint) {
 }
 
 TEST_F(WishListTest, NewViewAndPrintWorkOnTheWishFile) {
-  unsetenv("PWK_PRINTER");  // the printout goes to LPT1.PRN in \PWK
+  // The catalogue has no printer setting: the printout goes to LPT1.PRN in \PWK.
   drive.Write("CONFIG.DAT", "JANE OWNER\r\n1 ELM ST\r\n\r\nSPRINGFIELD\r\nIL\r\n62701\r\n\xEB\r\n");
-  CurrentMedia.file = "\\PWK\\CDDATA.DAT";
+  cat.CurrentMedia.file = "\\PWK\\CDDATA.DAT";
   {
-    HeadlessConsole n;
+    HeadlessConsole& n = h.Fresh();
     n.Press('n').Type("pink floyd").Press(kEnter).Type("animals").Press(kEnter);
     n.Press('s').Press(kEsc).Press(kEsc);
-    WishListMenu();
+    WishListMenu(cat);
     EXPECT_TRUE(n.keys.keys.empty());
     EXPECT_EQ(drive.Read("WISHFILE.DAT"), kWishes + "PINK FLOYD\r\nANIMALS\r\n");
   }
   {
-    HeadlessConsole v;
+    HeadlessConsole& v = h.Fresh();
     v.Press('V');
-    EXPECT_THROW(WishListMenu(), OutOfKeys);  // at the view's end prompt
+    EXPECT_THROW(WishListMenu(cat), OutOfKeys);  // at the view's end prompt
     EXPECT_EQ(v.Text(3, 23, 16), "Media: Wish List");
     EXPECT_EQ(v.Text(3, 7, 4), "ABBA");
     EXPECT_EQ(v.Text(3, 8, 10), "PINK FLOYD");
   }
   {
-    HeadlessConsole p;
+    HeadlessConsole& p = h.Fresh();
     p.PressExtended(kScanDown).Press(kEsc);
-    WishListMenu();
+    WishListMenu(cat);
     EXPECT_TRUE(p.keys.keys.empty());
-    Printer().Close();
+    cat.printer.Close();
     const std::string printed = drive.Read("LPT1.PRN");
     EXPECT_NE(printed.find("There is a total of 3 Wish List entries in this collection.\r\n"),
               std::string::npos)
@@ -144,19 +144,19 @@ TEST_F(WishListTest, NewViewAndPrintWorkOnTheWishFile) {
 
 TEST_F(WishListTest, EditWorksOnTheWishFile) {
   // Whatever file was bound before, the wish list's screens get WISHFILE.DAT.
-  CurrentMedia.file = "\\PWK\\CDDATA.DAT";
+  cat.CurrentMedia.file = "\\PWK\\CDDATA.DAT";
   for (int key : {'E', 'e'}) {
     SCOPED_TRACE(key);
     {
-      HeadlessConsole waiting;
+      HeadlessConsole& waiting = h.Fresh();
       waiting.Press(key);
-      EXPECT_THROW(WishListMenu(), OutOfKeys);
+      EXPECT_THROW(WishListMenu(cat), OutOfKeys);
       EXPECT_EQ(waiting.Text(5, 10, 23), "Media Type: [Wish List]");
     }
-    HeadlessConsole fresh;
+    HeadlessConsole& fresh = h.Fresh();
     drive.Write("WISHFILE.DAT", kWishes);
     fresh.Press(key).Type("war").Press(kEnter).Press('d').Press(kEsc).Press(kEsc);
-    WishListMenu();
+    WishListMenu(cat);
     EXPECT_TRUE(fresh.keys.keys.empty());
     EXPECT_EQ(drive.Read("WISHFILE.DAT"), "ABBA\r\nWATERLOO\r\n");
     EXPECT_EQ(fresh.Text(25, 2, 27), " Wish List Selection Screen") << "the menu was not redrawn";

@@ -1,10 +1,10 @@
-#include "shell/system_date.hpp"
+#include "shell/clock.hpp"
 
 #include <ctime>
 
 namespace pwk::host {
 
-Date SystemDate() {
+Date SystemClock::Today() const {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);

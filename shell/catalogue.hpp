@@ -1,0 +1,37 @@
+#pragma once
+// What the catalogue's screens work on, built once by the program (or by a test) and
+// passed to every screen: the console, the clock and the date read at start, the drives,
+// the printer, the entry store and the media bound by the last menu choice.
+
+#include "collections/entry_store.hpp"
+#include "collections/media.hpp"
+#include "shell/clock.hpp"
+#include "shell/console.hpp"
+#include "shell/host_paths.hpp"
+#include "shell/printer.hpp"
+
+namespace pwk {
+
+struct Catalogue {
+  // printer_setting is PWK_PRINTER's value (empty: LPT1.PRN in \PWK).
+  Catalogue(Console& console, const host::Clock& clock, host::DriveMap drives,
+            std::string printer_setting = {})
+      : console(console),
+        clock(clock),
+        drives(std::move(drives)),
+        printer(std::move(printer_setting), this->drives),
+        StartDate(clock.Today()) {}
+  Catalogue(const Catalogue&) = delete;
+  Catalogue& operator=(const Catalogue&) = delete;
+
+  Console& console;
+  const host::Clock& clock;
+  const host::DriveMap drives;
+  PrinterStream printer;
+  EntryStore store;
+  SelectedMedia CurrentMedia;
+  // The date the screens show and print: the clock's, read once the start-up is done.
+  Date StartDate;
+};
+
+}  // namespace pwk

@@ -1,0 +1,51 @@
+#pragma once
+// Where the program's date comes from: the host's local time, or a fixed day in tests.
+
+#include <chrono>
+
+namespace pwk {
+
+// A calendar day; weekday 0 is Sunday.
+struct Date {
+  int year = 0;
+  int month = 1;
+  int day = 1;
+  int weekday = 0;
+  bool operator==(const Date&) const = default;
+};
+
+// The day with its weekday worked out.
+constexpr Date DateOf(int year, int month, int day) {
+  using namespace std::chrono;
+  const year_month_day ymd{std::chrono::year{year},
+                           std::chrono::month{static_cast<unsigned>(month)},
+                           std::chrono::day{static_cast<unsigned>(day)}};
+  return Date{year, month, day, static_cast<int>(weekday{sys_days{ymd}}.c_encoding())};
+}
+
+namespace host {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual Date Today() const = 0;
+};
+
+// Today in local time.
+class SystemClock final : public Clock {
+ public:
+  Date Today() const override;
+};
+
+// The same day whenever asked.
+class FixedClock final : public Clock {
+ public:
+  explicit FixedClock(Date today) : today_(today) {}
+  Date Today() const override { return today_; }
+
+ private:
+  Date today_;
+};
+
+}  // namespace host
+}  // namespace pwk
