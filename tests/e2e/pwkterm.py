@@ -10,13 +10,22 @@ cells: text, DOS colour numbers and blink.
         pwk.expect(30, 2, "PLATTERWICK", fg=BLUE, bg=LIGHT_GREY)
         pwk.press("Esc")
         assert pwk.wait_exit() == 0
+
+Every session starts its program at a fixed date and time through libfaketime (LD_PRELOAD
+and FAKETIME in the program's environment, which the programs it starts inherit), its
+clock running on from there, with TZ=UTC: no test depends on the day, the hour or the time
+zone it runs at, and every expected date is computed from the session's start. START is
+Monday, March 15, 2027, 10:00:00; PWK_E2E_START="YYYY-MM-DD HH:MM:SS" moves the whole run
+to another start (today's, for example), and a test picks its own with Session(clock=...).
 """
 
 import datetime
+import glob
 import os
 import re
 import shutil
 import subprocess
+import sysconfig
 import tempfile
 import time
 
@@ -314,11 +323,76 @@ class Drive:
         self.cleanup()
 
 
+def _start_setting():
+    text = os.environ.get("PWK_E2E_START") or "2027-03-15 10:00:00"
+    try:
+        return datetime.datetime.strptime(text, "%Y-%m-%d %H:%M:%S")
+    except ValueError:
+        raise SystemExit("PWK_E2E_START=%r: expected YYYY-MM-DD HH:MM:SS" % text)
+
+
+START = _start_setting()
+_FAKETIME_PATTERN = "/usr/lib/*/faketime/libfaketime.so.1"
+
+
+def faketime_library():
+    """The libfaketime preload library of this machine's architecture."""
+    native = "/usr/lib/%s/faketime/libfaketime.so.1" % (sysconfig.get_config_var("MULTIARCH") or "")
+    found = [native] if os.path.isfile(native) else sorted(glob.glob(_FAKETIME_PATTERN))
+    if not found:
+        raise RuntimeError("libfaketime is missing: no %s; the end-to-end tests start the programs "
+                           "at a fixed date through it (apt-get install libfaketime)" % _FAKETIME_PATTERN)
+    return found[0]
+
+
+def _stamp(when):
+    return when.strftime("%Y-%m-%d %H:%M:%S")
+
+
+class Clock:
+    """The clock of a session: it starts at `when` and runs on from there."""
+
+    def __init__(self, when=None):
+        self.start = when or START
+
+    def env(self):
+        # FAKETIME_DONT_RESET: a program the session's program starts goes on with the same
+        # clock instead of starting again at `when`.
+        return {"LD_PRELOAD": faketime_library(), "FAKETIME": "@" + _stamp(self.start),
+                "FAKETIME_DONT_RESET": "1", "TZ": "UTC"}
+
+
+class SettableClock(Clock):
+    """A clock the test moves while the program runs: libfaketime reads it from a file at
+    every call. It stands still at `when` until run_from(), so a program started at
+    23:59:59 has read its date before midnight however slow the machine is."""
+
+    def __init__(self, directory, when):
+        super().__init__(when)
+        self.path = os.path.join(directory, "faketime")
+        self._write(_stamp(when))
+
+    def run_from(self, when):
+        """From now on the clock shows `when` and runs on."""
+        self._write("@" + _stamp(when))
+
+    def _write(self, text):
+        # Whole or not at all: the library may read the file at any moment.
+        with open(self.path + ".new", "w") as f:
+            f.write(text + "\n")
+        os.replace(self.path + ".new", self.path)
+
+    def env(self):
+        return {"LD_PRELOAD": faketime_library(), "FAKETIME_TIMESTAMP_FILE": self.path,
+                "FAKETIME_NO_CACHE": "1", "TZ": "UTC"}
+
+
 class Session:
-    """One program in an 80x25 pseudo-terminal."""
+    """One program in an 80x25 pseudo-terminal, its clock started at START (or clock: a
+    datetime to start at, a Clock or a SettableClock)."""
 
     def __init__(self, drive=None, program="PWK.EXE", env=None, cwd=None, columns=80, rows=25,
-                 term="xterm-256color", args=()):
+                 term="xterm-256color", args=(), clock=None):
         self.screen = _BlinkScreen(columns, rows)
         self.stream = pyte.ByteStream(self.screen)
         self.raw = bytearray()
@@ -326,6 +400,8 @@ class Session:
                     "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
         if term is not None:
             full_env["TERM"] = term
+        self.clock = clock if isinstance(clock, Clock) else Clock(clock)
+        full_env.update(self.clock.env())
         if drive is not None:
             full_env.update(drive.env())
         full_env.update(env or {})
@@ -335,6 +411,11 @@ class Session:
         self.exit_code = None
         self.child = pexpect.spawn(os.path.join(DIST, program), list(args), env=full_env, cwd=cwd,
                                    dimensions=(rows, columns), timeout=5)
+
+    @property
+    def start(self):
+        """The date and time the program started at."""
+        return self.clock.start
 
     # --- keys -------------------------------------------------------------------------
     def press(self, *keys):
@@ -450,6 +531,7 @@ class Session:
             raise AssertionError("the program did not end; screen:\n%s" % self.display())
         self.pump(0.1)
         self.child.close()
+        self._forget_clock()
         self.exit_code = self.child.exitstatus if self.child.exitstatus is not None else 128 + self.child.signalstatus
         return self.exit_code
 
@@ -460,6 +542,17 @@ class Session:
     def close(self):
         if self.child.isalive():
             self.child.terminate(force=True)
+            self._forget_clock()
+
+    def _forget_clock(self):
+        # libfaketime keeps the clock it shares with the program's children in /dev/shm
+        # under the program's process id and removes it on a normal exit only; a program
+        # killed or ended by a signal leaves it behind.
+        for name in ("faketime_shm_%d", "sem.faketime_sem_%d"):
+            try:
+                os.remove(os.path.join("/dev/shm", name % self.child.pid))
+            except OSError:
+                pass
 
     def __enter__(self):
         return self
@@ -478,14 +571,23 @@ def _colour(name, default):
     return -1
 
 
+WEEKDAYS = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"]
+MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August",
+          "September", "October", "November", "December"]
+
+
 def date_line(day=None):
-    """The date as the screens spell it: "Tuesday, December 22, 2026"."""
-    day = day or datetime.date.today()
-    weekday = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday",
-               "Sunday"][day.weekday()]
-    month = ["January", "February", "March", "April", "May", "June", "July", "August",
-             "September", "October", "November", "December"][day.month - 1]
-    return "%s, %s %d, %d" % (weekday, month, day.day, day.year)
+    """The date as the screens spell it, "Tuesday, December 22, 2026", of day (a date or a
+    datetime; START unless given)."""
+    day = day or START
+    return "%s, %s %d, %d" % (WEEKDAYS[day.weekday()], MONTHS[day.month - 1], day.day, day.year)
+
+
+def printer_date_line(day=None):
+    """The date as the printouts spell it: the weekday right-aligned in 20 characters."""
+    day = day or START
+    return ("%20s, %s %d, %d" % (WEEKDAYS[day.weekday()], MONTHS[day.month - 1], day.day,
+                                 day.year)).encode()
 
 
 class ScreenModel:

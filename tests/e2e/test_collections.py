@@ -48,7 +48,7 @@ def leave(pwk):
     return pwk.wait_exit()
 
 
-def menu_model(name):
+def menu_model(name, day=None):
     model = (ScreenModel().clear(1, 1, 80, 3, BLUE, LIGHT_GREY).frame(1, 1, 79, 2, BLUE, LIGHT_GREY)
              .text(32, 2, name + " Collection ", BLUE, LIGHT_GREY)
              .clear(1, 4, 80, 25, WHITE, BLUE)
@@ -60,10 +60,10 @@ def menu_model(name):
         model.text(25, row, rest % name, WHITE, CYAN).text(24, row, letter, RED, CYAN)
     return (model.text(16, 21, "(Make Selection by entering the Highlighted Letter)", WHITE, BLUE)
             .clear(1, 23, 80, 25, WHITE, BLACK).text(1, 23, "Esc", RED, BLACK)
-            .text(5, 23, "= Exit", WHITE, BLACK).text(7, 25, date_line(), WHITE, BLACK))
+            .text(5, 23, "= Exit", WHITE, BLACK).text(7, 25, date_line(day), WHITE, BLACK))
 
 
-def form_model(name):
+def form_model(name, day=None):
     return (ScreenModel().clear(1, 1, 80, 3, BLUE, LIGHT_GREY).frame(1, 1, 79, 2, BLUE, LIGHT_GREY)
             .text(30, 2, " Data Entry Screen", BLUE, LIGHT_GREY)
             .clear(1, 4, 80, 25, BLUE, BLUE)
@@ -76,7 +76,7 @@ def form_model(name):
                   WHITE, GREEN)
             .text(6, 18, "or any other symbols. Make sure you hit ENTER after your entry.",
                   WHITE, GREEN)
-            .clear(1, 23, 80, 25, WHITE, BLACK).text(7, 25, date_line(), WHITE, BLACK)
+            .clear(1, 23, 80, 25, WHITE, BLACK).text(7, 25, date_line(day), WHITE, BLACK)
             .text(3, 23, "Media: " + name, YELLOW, BLACK)
             .text(7, 11, "Enter Artists name > ", BLUE, CYAN))
 
@@ -95,12 +95,12 @@ def next_entry_model(name, artist, title):
             .text(17, 24, "any key for another entry... ", WHITE, BLACK))
 
 
-def view_model(name, listed, prompt):
+def view_model(name, listed, prompt, day=None):
     model = (ScreenModel().clear(1, 1, 80, 3, BLUE, LIGHT_GREY)
              .text(33, 2, "View Collection", BLUE, LIGHT_GREY)
              .clear(1, 4, 80, 25, YELLOW, BLUE).text(3, 23, "Media: " + name, YELLOW, BLUE)
              .text(3, 5, "Artist Name", YELLOW, BLUE).text(34, 5, name + " Title", YELLOW, BLUE)
-             .text(3, 25, date_line(), YELLOW, BLUE).frame(1, 4, 79, 5, YELLOW, BLUE)
+             .text(3, 25, date_line(day), YELLOW, BLUE).frame(1, 4, 79, 5, YELLOW, BLUE)
              .clear(2, 7, 79, 22, WHITE, BLACK))
     for row, (artist, title) in enumerate(listed, 7):
         model.text(3, row, artist, WHITE, BLACK).text(34, row, title, WHITE, BLACK)

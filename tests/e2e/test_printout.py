@@ -1,32 +1,21 @@
 """The alphabetical printout and the artist search on the real PWK.EXE, and printers
 that fail: the run-time error of the host mapping, and no data file touched."""
 
-import datetime
 import os
 import unittest
 
-from pwkterm import Drive, Session, SET_UP_CONFIG, cp437, start_catalogue, RED, WHITE, Mount
+from pwkterm import (Drive, Session, SET_UP_CONFIG, cp437, printer_date_line, start_catalogue, RED,
+                     WHITE, Mount)
 
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "printout")
 DISCS = (b"UB40\r\nLABOUR OF LOVE\r\nBEATLES\r\nABBEY ROAD\r\nthe who\r\nTOMMY\r\nU2\r\nWAR\r\n"
          b"BEACH BOYS\r\nPET SOUNDS\r\n10CC\r\nSHEET MUSIC\r\n\r\nNO ARTIST\r\nU\r\n\r\n"
          b"ABCDEFGHIJKLMNOPQRSTUVWXYZ1234\r\nLONG\r\n")
-WEEKDAYS = ["Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"]
-MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August",
-          "September", "October", "November", "December"]
-
-
-def printer_date_line():
-    today = datetime.date.today()
-    weekday = WEEKDAYS[(today.weekday() + 1) % 7]
-    return ("%20s, %s %d, %d" % (weekday, MONTHS[today.month - 1], today.day, today.year)).encode()
-
-
-def expected_listing():
-    """The fixture of the unit tests, dated today."""
+def expected_listing(day=None):
+    """The fixture of the unit tests, dated day (the sessions' start unless given)."""
     with open(os.path.join(FIXTURES, "compact_discs.prn"), "rb") as f:
         lines = f.read().split(b"\r\n")
-    lines[5] = printer_date_line() + b" Compact Disc Collection"
+    lines[5] = printer_date_line(day) + b" Compact Disc Collection"
     return b"\r\n".join(lines)
 
 

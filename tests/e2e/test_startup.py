@@ -72,7 +72,7 @@ MENU_ITEMS = [  # (row, column of the rest, rest, hot letter, its column)
 ]
 
 
-def main_menu_screen():
+def main_menu_screen(day=None):
     screen = (pwkterm.ScreenModel()
               .clear(1, 1, 80, 25, BLUE, LIGHT_GREY)
               .frame(1, 1, 79, 2, BLUE, LIGHT_GREY)
@@ -88,7 +88,7 @@ def main_menu_screen():
             .clear(1, 23, 80, 25, WHITE, BLACK)
             .text(1, 23, "Esc", RED, BLACK)
             .text(5, 23, "= Exit", WHITE, BLACK)
-            .text(7, 25, pwkterm.date_line(), WHITE, BLACK))
+            .text(7, 25, pwkterm.date_line(day), WHITE, BLACK))
 
 
 class ScreenTest(pwkterm.ScreenAssertions, unittest.TestCase):
