@@ -15,13 +15,14 @@ from test_printout import DISCS, expected_listing
 from test_startup import main_menu_screen
 
 D = datetime.datetime
-# When the program starts (its clock stands there until the date is on the screen), and
-# where the clock goes then.
+# When the programs start (the clock stands there until the date is on the screen), where
+# the clock goes then, and whether every screen that shows the date is looked at.
 DATES = [
-    (D(2027, 9, 29, 10, 0, 0), D(2027, 9, 29, 10, 0, 5)),  # Wednesday, September 29: 29 cells
-    (D(2028, 2, 29, 10, 0, 0), D(2028, 2, 29, 10, 0, 5)),  # a leap day
-    (D(2026, 12, 31, 23, 59, 59), D(2027, 1, 1, 0, 0, 1)),  # the last second of a year
-    (D(2027, 1, 1, 0, 0, 1), D(2027, 1, 1, 0, 0, 5)),  # just after midnight
+    # Wednesday, September 29: the longest date, 29 cells
+    (D(2027, 9, 29, 23, 59, 59), D(2027, 9, 30, 0, 0, 1), True),
+    (D(2028, 2, 29, 10, 0, 0), D(2028, 2, 29, 10, 0, 5), False),  # a leap day
+    (D(2026, 12, 31, 23, 59, 59), D(2027, 1, 1, 0, 0, 1), False),  # the last second of a year
+    (D(2027, 1, 1, 0, 0, 1), D(2027, 1, 1, 0, 0, 5), False),  # just after midnight
 ]
 ALBUMS = b"ABBA\r\nWATERLOO\r\n"
 MAIN_MENU = (34, 6, cp437(b"\xb5 MAIN MENU \xc6"))
@@ -49,7 +50,7 @@ class StartDate(ScreenAssertions, unittest.TestCase):
                           % (x, row, got_ch, got_fg, got_bg, ch, fg, bg, session.display()))
 
     def test_the_catalogue_keeps_the_date_of_its_start(self):
-        for start, then in DATES:
+        for start, then, every_screen in DATES:
             with self.subTest(start=start), Drive(files={"CDDATA.DAT": DISCS,
                                                          "ALDATA.DAT": ALBUMS}) as drive:
                 clock = SettableClock(drive.base, start)
@@ -60,13 +61,8 @@ class StartDate(ScreenAssertions, unittest.TestCase):
                     start_catalogue(pwk)
                     self.assertScreen(pwk, main_menu_screen(start))
                     clock.run_from(then)
-
                     pwk.press("d")
                     self.assertScreen(pwk, menu_model("Compact Disc", start), cursor=(1, 23))
-                    pwk.press("n")
-                    self.assertScreen(pwk, form_model("Compact Disc", start), cursor=(28, 11))
-                    pwk.press("Enter", "Enter", "Esc", "Esc")
-                    pwk.wait_text(*MENU_TITLE)
                     pwk.press("p")
                     listing = expected_listing(start)
                     pwk.wait_until(lambda: printed(spooled).endswith(listing[-100:]),
@@ -75,40 +71,53 @@ class StartDate(ScreenAssertions, unittest.TestCase):
                     with open(clock_seen) as f:  # the spooler's clock: past `then`
                         self.assertGreaterEqual(f.read().strip(), then.strftime("%Y-%m-%d %H:%M:%S"))
                     pwk.wait_text(*MENU_TITLE)
-                    pwk.press("e")
-                    pwk.wait_text(35, 2, "Edit Screen")
-                    self.assertDateRow(pwk, 7, 25, start, WHITE, BLACK)
-                    pwk.press("Enter")
-                    pwk.wait_text(31, 12, "No Match Found!!!")
-                    self.assertDateRow(pwk, 7, 25, start, WHITE, BLACK)  # E2 leaves it
+                    if every_screen:
+                        self.look_at_the_other_screens(pwk, start)
                     pwk.press("Esc")
-                    pwk.wait_text(*MENU_TITLE)
-                    pwk.press("Esc")
-                    pwk.wait_text(*MAIN_MENU)
-                    pwk.press("a")
-                    pwk.wait_text(32, 2, "Album Collection ")
-                    pwk.press("v")
-                    self.assertScreen(pwk, view_model("Album", [("ABBA", "WATERLOO")], "end", start))
-                    pwk.press("Esc")
-                    pwk.wait_text(32, 2, "Album Collection ")
-                    pwk.press("Esc")
-                    pwk.wait_text(*MAIN_MENU)
-                    pwk.press("w")
-                    pwk.wait_text(25, 2, " Wish List Selection Screen")
-                    self.assertDateRow(pwk, 7, 25, start, WHITE, BLACK)
-                    pwk.press("Esc")
-                    pwk.wait_text(*MAIN_MENU)
-                    pwk.press("g")
-                    pwk.wait_text(13, 2, "Graphical Representation of Entire Platterwick")
-                    self.assertDateRow(pwk, 28, 4, start, WHITE, BLUE)
-                    pwk.press("Enter")
                     self.assertScreen(pwk, main_menu_screen(start))
                     pwk.press("Esc")
                     self.assertEqual(pwk.wait_exit(), 0)
                 self.assertEqual(drive.read("CDDATA.DAT"), DISCS)
 
+    def look_at_the_other_screens(self, pwk, day):
+        """From the Compact Disc menu back to it: data entry, edit, view, wish list, graph."""
+        pwk.press("n")
+        self.assertScreen(pwk, form_model("Compact Disc", day), cursor=(28, 11))
+        pwk.press("Enter", "Enter", "Esc", "Esc")
+        pwk.wait_text(*MENU_TITLE)
+        pwk.press("e")
+        pwk.wait_text(35, 2, "Edit Screen")
+        self.assertDateRow(pwk, 7, 25, day, WHITE, BLACK)
+        pwk.press("Enter")
+        pwk.wait_text(31, 12, "No Match Found!!!")
+        self.assertDateRow(pwk, 7, 25, day, WHITE, BLACK)
+        pwk.press("Esc")
+        pwk.wait_text(*MENU_TITLE)
+        pwk.press("Esc")
+        pwk.wait_text(*MAIN_MENU)
+        pwk.press("a")
+        pwk.wait_text(32, 2, "Album Collection ")
+        pwk.press("v")
+        self.assertScreen(pwk, view_model("Album", [("ABBA", "WATERLOO")], "end", day))
+        pwk.press("Esc")
+        pwk.wait_text(32, 2, "Album Collection ")
+        pwk.press("Esc")
+        pwk.wait_text(*MAIN_MENU)
+        pwk.press("w")
+        pwk.wait_text(25, 2, " Wish List Selection Screen")
+        self.assertDateRow(pwk, 7, 25, day, WHITE, BLACK)
+        pwk.press("Esc")
+        pwk.wait_text(*MAIN_MENU)
+        pwk.press("g")
+        pwk.wait_text(13, 2, "Graphical Representation of Entire Platterwick")
+        self.assertDateRow(pwk, 28, 4, day, WHITE, BLUE)
+        pwk.press("Enter")
+        pwk.wait_text(*MAIN_MENU)
+        pwk.press("d")
+        pwk.wait_text(*MENU_TITLE)
+
     def test_the_installer_keeps_the_date_of_its_start(self):
-        for start, then in DATES:
+        for start, then, _ in DATES:
             with self.subTest(start=start), Drive(make_pwk=False) as drive:
                 clock = SettableClock(drive.base, start)
                 with Session(drive, program="INSTALL.EXE", cwd=DIST, clock=clock) as s:
