@@ -409,6 +409,7 @@ class Session:
         if cwd is None and drive is not None and os.path.isdir(drive.pwk):
             cwd = drive.pwk
         self.exit_code = None
+        self._clock_forgotten = False
         self.child = pexpect.spawn(os.path.join(DIST, program), list(args), env=full_env, cwd=cwd,
                                    dimensions=(rows, columns), timeout=5)
 
@@ -542,12 +543,16 @@ class Session:
     def close(self):
         if self.child.isalive():
             self.child.terminate(force=True)
+        if not self.child.isalive():
             self._forget_clock()
 
     def _forget_clock(self):
         # libfaketime keeps the clock it shares with the program's children in /dev/shm
         # under the program's process id and removes it on a normal exit only; a program
         # killed or ended by a signal leaves it behind.
+        if self._clock_forgotten:
+            return
+        self._clock_forgotten = True
         for name in ("faketime_shm_%d", "sem.faketime_sem_%d"):
             try:
                 os.remove(os.path.join("/dev/shm", name % self.child.pid))
