@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "collections/edit_session.hpp"
 #include "collections/entry_store.hpp"
 #include "collections/media.hpp"
 #include "shell/catalogue.hpp"
@@ -129,17 +130,28 @@ void ReenterTitle(Console& con, EntryStore& store, int slot) {
   TextAt(con, 3, 23, kWhite, kBlack, "ave");
 }
 
-void MessageTail(Console& con, std::string_view message) {
+void MessageTail(Console& con, std::string_view message, int column = 26) {
   PaintBlock(con, 1, 23, 50, 23, kBlack);
   TextAt(con, 1, 23, kRed, kBlack, "Esc");
   TextAt(con, 5, 23, kWhite, kBlack, "= Exit");
   PaintBlock(con, 5, 7, 75, 7, kRed);
   PaintBlock(con, 5, 8, 75, 8, kRed);
-  TextAt(con, 26, 8, kBlinkWhite, kRed, message);
+  TextAt(con, column, 8, kBlinkWhite, kRed, message);
+}
+
+// Where another window changed the entry (or deleted it) since this screen loaded it.
+constexpr std::string_view kRefusal =
+    "This collection was changed in another window: nothing was saved.";
+
+void Save(Catalogue& cat, EditedFile& file, bool leave_out, std::string_view saved) {
+  if (SaveEdit(cat.store, file, leave_out) == EditSave::kSaved)
+    MessageTail(cat.console, saved);
+  else
+    MessageTail(cat.console, kRefusal, 8);
 }
 
 // Only Esc leaves. A delete keeps the entry in memory, so a later save writes it back.
-void ChoiceLoop(Catalogue& cat, int count, int slot) {
+void ChoiceLoop(Catalogue& cat, EditedFile& file) {
   Console& con = cat.console;
   for (;;) {
     con.MoveTo(1, 23);
@@ -147,18 +159,16 @@ void ChoiceLoop(Catalogue& cat, int count, int slot) {
     if (key == kEsc) return;
     switch (UpcaseKey(key)) {
       case 'A':
-        ReenterArtist(con, cat.store, slot);
+        ReenterArtist(con, cat.store, file.slot);
         break;
       case 'T':
-        ReenterTitle(con, cat.store, slot);
+        ReenterTitle(con, cat.store, file.slot);
         break;
       case 'S':
-        RewriteCollection(cat, count);
-        MessageTail(con, "<< Changes have been Saved >>");
+        Save(cat, file, false, "<< Changes have been Saved >>");
         break;
       case 'D':
-        RewriteCollection(cat, count, slot);
-        MessageTail(con, "<< Deletions have been Saved >>");
+        Save(cat, file, true, "<< Deletions have been Saved >>");
         break;
       default:
         break;
@@ -171,17 +181,18 @@ void ChoiceLoop(Catalogue& cat, int count, int slot) {
 void EditScreen(Catalogue& cat) {
   Console& con = cat.console;
   DrawTitleInput(con, cat.StartDate, cat.CurrentMedia.display_name);
-  const int count = LoadCollection(cat, StoreClearing::kEmpty);
+  EditedFile file = LoadForEdit(cat.store, cat.drives.HostPath(cat.CurrentMedia.file));
   con.SetForeground(kWhite);
   con.SetBackground(kBlack);
   con.MoveTo(10, 12);
-  const int slot = FindTitle(cat.store, count, SearchText(con.GetLine(kTitleInputMax)));
+  const int slot = FindTitle(cat.store, file.count, SearchText(con.GetLine(kTitleInputMax)));
   if (slot == 0) {
     ShowNoMatch(con);
     return;
   }
+  ChooseEntry(cat.store, file, slot);
   ShowEntry(con, cat.store, slot);
-  ChoiceLoop(cat, count, slot);
+  ChoiceLoop(cat, file);
 }
 
 }  // namespace pwk

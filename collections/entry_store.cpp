@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "collections/media.hpp"
 #include "shell/catalogue.hpp"
 #include "shell/host_files.hpp"
 #include "shell/host_paths.hpp"
+#include "shell/replacement_file.hpp"
 
 namespace pwk {
 
@@ -36,6 +38,53 @@ void EntryStore::SetArtist(int slot, std::string_view artist) {
 
 void EntryStore::SetTitle(int slot, std::string_view title) {
   Keep(At(slot), Artist(slot), title);
+}
+
+void EntryStore::Insert(int slot, int count, std::string_view artist, std::string_view title) {
+  if (slot < 1 || slot > count + 1 || count > Capacity()) throw std::out_of_range("no such slot");
+  // The texts are kept before the slots move: they may be views into this store.
+  Slot kept;
+  Keep(kept, artist, title);
+  if (count == Capacity()) slots_.SetSize(static_cast<size_t>(count) + 1);
+  std::memmove(slots_.data() + slot, slots_.data() + slot - 1,
+               static_cast<size_t>(count - slot + 1) * sizeof(Slot));
+  slots_[slot - 1] = kept;
+}
+
+int EntryStore::FormatLines(int slot, int last, char*& out_ref, const char* out_end) const {
+  if (slot < 1 || last > Capacity()) throw std::out_of_range("no such slot");
+  // A large file is mostly this loop: whole fixed-size pieces are copied and the output
+  // moved on by the real lengths, where the store's text is known to run on that far.
+  constexpr size_t kArtistPiece = 32;
+  constexpr size_t kTitlePiece = 48;
+  static_assert(kArtistPiece >= kArtistWidth && kTitlePiece >= kTitleWidth);
+  constexpr size_t kReadAhead = kArtistWidth + kTitlePiece;
+  char* out = out_ref;
+  const char* text = text_.data();
+  const size_t text_size = text_.size();
+  for (; slot <= last && static_cast<size_t>(out_end - out) >= kLinesMax + 64; ++slot) {
+    const Slot& s = slots_[slot - 1];
+    const char* artist = text + s.ArtistAt();
+    const size_t a = s.artist_length;
+    const size_t t = s.title_length;
+    if (s.ArtistAt() + kReadAhead <= text_size) {
+      std::memcpy(out, artist, kArtistPiece);
+      out += a;
+      std::memcpy(out, "\r\n", 2);
+      std::memcpy(out + 2, artist + a, kTitlePiece);
+      out += 2 + t;
+    } else {
+      std::memcpy(out, artist, a);
+      out += a;
+      std::memcpy(out, "\r\n", 2);
+      std::memcpy(out + 2, artist + a, t);
+      out += 2 + t;
+    }
+    std::memcpy(out, "\r\n", 2);
+    out += 2;
+  }
+  out_ref = out;
+  return slot;
 }
 
 void EntryStore::Clear(std::string_view fill) {
@@ -114,7 +163,13 @@ int LoadCollection(Catalogue& cat, std::string_view dos_path, StoreClearing clea
 }
 
 void AppendEntry(Catalogue& cat, const Entry& entry) {
-  const std::string path = cat.drives.HostPath(cat.CurrentMedia.file);
+  AppendEntries(cat.drives.HostPath(cat.CurrentMedia.file), &entry, 1);
+}
+
+void AppendEntries(const std::string& path, const Entry* entries, size_t count) {
+  // What the file ends with decides the bytes, so it is read under the same lock as the
+  // append: no other program changes it in between.
+  host::DataLock lock(host::DirectoryOf(path));
   bool holds_nothing;
   bool title_missing;
   {
@@ -132,8 +187,10 @@ void AppendEntry(Catalogue& cat, const Entry& entry) {
   std::string bytes;
   // Without the missing title line the new artist would become that entry's title.
   if (title_missing && !holds_nothing) host::AppendLine(bytes, {});
-  host::AppendLine(bytes, entry.artist);
-  host::AppendLine(bytes, entry.title);
+  for (size_t i = 0; i < count; ++i) {
+    host::AppendLine(bytes, entries[i].artist);
+    host::AppendLine(bytes, entries[i].title);
+  }
   // A file holding nothing, or one empty line, is made anew; any other gets the lines
   // at its end, in one write, so a failure cannot leave a lone artist line.
   if (holds_nothing)
@@ -142,19 +199,35 @@ void AppendEntry(Catalogue& cat, const Entry& entry) {
     host::AppendLines(path, bytes);
 }
 
+host::FileStamp WriteSlots(const std::string& host_path, const EntryStore& store, int count,
+                           const SlotChange& change) {
+  host::ReplacementFile file(host_path);
+  auto write_slots = [&](int first, int last) {
+    for (int slot = first; slot <= last;) {
+      const char* room_end;
+      char* out = file.Room(EntryStore::kLinesMax + 64, &room_end);
+      slot = store.FormatLines(slot, last, out, room_end);
+      file.Advance(out);
+    }
+  };
+  auto write_entry = [&] {
+    std::string bytes;
+    host::AppendLine(bytes, change.artist.substr(0, kArtistWidth));
+    host::AppendLine(bytes, change.title.substr(0, kTitleWidth));
+    file.Write(bytes);
+  };
+  using Kind = SlotChange::Kind;
+  const int at = change.kind == Kind::kNone ? count + 1 : change.slot;
+  write_slots(1, std::min(at - 1, count));
+  if (change.kind == Kind::kReplace || change.kind == Kind::kInsert) write_entry();
+  write_slots(change.kind == Kind::kInsert ? at : at + 1, count);
+  return file.Commit();
+}
+
 void RewriteCollection(Catalogue& cat, int count, int left_out) {
-  const EntryStore& store = cat.store;
-  size_t size = 0;
-  for (int slot = 1; slot <= count; ++slot)
-    size += store.Artist(slot).size() + store.Title(slot).size() + 4;
-  std::string bytes;
-  bytes.reserve(size);
-  for (int slot = 1; slot <= count; ++slot) {
-    if (slot == left_out) continue;
-    host::AppendLine(bytes, store.Artist(slot));
-    host::AppendLine(bytes, store.Title(slot));
-  }
-  host::ReplaceFile(cat.drives.HostPath(cat.CurrentMedia.file), bytes);
+  SlotChange change;
+  if (left_out != 0) change = {SlotChange::Kind::kLeaveOut, left_out, {}, {}};
+  WriteSlots(cat.drives.HostPath(cat.CurrentMedia.file), cat.store, count, change);
 }
 
 std::string UpcaseText(std::string_view text) {

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "shell/data_lock.hpp"
+
 namespace pwk {
 
 inline constexpr int MaxEntries = 500;
@@ -107,6 +109,20 @@ class EntryStore {
   // Replace one slot's text, cut to its width.
   void SetArtist(int slot, std::string_view artist);
   void SetTitle(int slot, std::string_view title);
+  // Moves slots slot..count one up and puts the entry in slot (1..count+1); the store
+  // grows when count fills it.
+  void Insert(int slot, int count, std::string_view artist, std::string_view title);
+  void Swap(EntryStore& other) {
+    slots_.Swap(other.slots_);
+    text_.Swap(other.text_);
+  }
+
+  // The most bytes FormatLines writes for one slot.
+  static constexpr size_t kLinesMax = kArtistWidth + kTitleWidth + 4;
+  // Writes slots from `slot` to `last` as file lines (artist, 13 10, title, 13 10) at out,
+  // while at least kLinesMax + 64 bytes are left before out_end; returns the next slot.
+  // Bytes past those written, up to out_end, may be overwritten.
+  int FormatLines(int slot, int last, char*& out, const char* out_end) const;
 
   // Every slot set to the fill text (empty, or ten blanks), capacity back to MaxEntries.
   void Clear(std::string_view fill);
@@ -155,6 +171,25 @@ int LoadCollection(Catalogue& cat, StoreClearing clearing = StoreClearing::kEmpt
 int LoadCollection(Catalogue& cat, std::string_view dos_path, StoreClearing clearing);
 // Adds one entry at the end of the bound file.
 void AppendEntry(Catalogue& cat, const Entry& entry);
+// Adds entries at the end of a collection file (a host path), in one write under the
+// data directory's lock, so they go into the file in place whatever other programs do;
+// the file must exist. A file holding nothing (or one empty line) is made anew, and a
+// last entry without its title line gets an empty one first, as AppendEntry does.
+void AppendEntries(const std::string& host_path, const Entry* entries, size_t count);
+
+// The one change that a rewrite makes to the slots it writes.
+struct SlotChange {
+  enum class Kind { kNone, kLeaveOut, kReplace, kInsert };
+  Kind kind = Kind::kNone;
+  int slot = 0;             // kInsert: the new entry goes before this slot (count + 1: at the end)
+  std::string_view artist;  // kReplace, kInsert
+  std::string_view title;
+};
+// Replaces a collection file (a host path) with slots 1..count of the store, changed by
+// one slot, through a ReplacementFile; returns the new file's stamp. The caller holds the
+// data directory's lock where what it writes rests on what it read.
+host::FileStamp WriteSlots(const std::string& host_path, const EntryStore& store, int count,
+                           const SlotChange& change = {});
 // Writes slots 1..count of the store to the bound file, leaving out one slot (0: none).
 void RewriteCollection(Catalogue& cat, int count, int left_out = 0);
 // a to z as A to Z; every other character unchanged.

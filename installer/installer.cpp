@@ -11,6 +11,7 @@
 
 #include "installer/interpreter_start.hpp"
 #include "shell/console.hpp"
+#include "shell/data_lock.hpp"
 #include "shell/dos_keys.hpp"
 #include "shell/host_files.hpp"
 #include "shell/host_paths.hpp"
@@ -82,6 +83,9 @@ void PrepareDriveRoot(const Installation& setup, char drive) {
 }
 
 void CreateDataFiles(const Installation& setup, std::string_view directory) {
+  // Whole before anything else reads or changes them: another copy of the catalogue or
+  // the platterwick command waits until all six are made.
+  host::DataLock lock(setup.drives.HostPath(directory));
   for (std::string_view name : kDataFiles)
     host::CreateFile(setup.drives.HostPath(std::string(directory) + "\\" + std::string(name)));
 }

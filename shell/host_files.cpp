@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "shell/data_lock.hpp"
+#include "shell/leftovers.hpp"
 #include "shell/program_stop.hpp"
+#include "shell/replacement_file.hpp"
 
 namespace pwk::host {
 
@@ -19,13 +22,6 @@ constexpr size_t kReadChunk = 1 << 16;
 constexpr size_t kReadPadding = 64;
 constexpr char kEndOfData = 26;
 WriteFault gWriteFault;
-
-std::string ParentOf(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
 
 bool IsDirectory(const std::string& path) {
   struct stat info;
@@ -67,7 +63,7 @@ int ErrorNumber(int error, Access access, const std::string& path) {
       return 0;
     case ENOENT:
       if (access == Access::kMakeDirectory) return kErrPathNotFound;
-      return IsDirectory(ParentOf(path)) ? kErrFileNotFound : kErrPathNotFound;
+      return IsDirectory(DirectoryOf(path)) ? kErrFileNotFound : kErrPathNotFound;
     case ENOTDIR:
       return kErrPathNotFound;
     case EACCES:
@@ -305,9 +301,12 @@ void RequireFile(const std::string& path, Where where) {
 
 void CreateFile(const std::string& path, std::string_view bytes, Where where) {
   CheckDrive(path, kCreate, where);
+  DataLock lock(DirectoryOf(path));
+  const FileStamp before = StampOf(path);
   int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (fd < 0) CheckErrno(errno, Access::kWrite, kCreate, path, where);
   int error = WriteAll(fd, bytes);
+  MarkNewState(fd, before);
   if (::close(fd) != 0 && error == 0) error = errno;
   CheckErrno(error, Access::kWrite, kWrite, path, where);
 }
@@ -318,6 +317,10 @@ namespace {
 void AppendAt(const std::string& path, std::string_view bytes, bool whole_lines,
               const Where& where) {
   CheckDrive(path, kWrite, where);
+  // Under the lock the file opened is the one in place now: no rewrite can rename
+  // another over it before these bytes are in.
+  DataLock lock(DirectoryOf(path));
+  RemoveLeftovers(DirectoryOf(path));
   int fd = OpenRetrying(path, O_RDWR);
   if (fd < 0) CheckErrno(errno, Access::kWrite, kWrite, path, where);
   struct stat info;
@@ -326,6 +329,7 @@ void AppendAt(const std::string& path, std::string_view bytes, bool whole_lines,
     ::close(fd);
     CheckErrno(error, Access::kWrite, kWrite, path, where);
   }
+  const FileStamp before = StampOf(fd);
   const off_t old_size = info.st_size;
   // Writing starts at the first 26 among the last 128 bytes, which is cut off.
   std::string tail(static_cast<size_t>(std::min<off_t>(old_size, 128)), '\0');
@@ -350,8 +354,13 @@ void AppendAt(const std::string& path, std::string_view bytes, bool whole_lines,
     }
   }
   if (error == 0 && ::lseek(fd, start, SEEK_SET) < 0) error = errno;
+  ReachSaveStep(SaveStep::kAppending);
   if (error == 0) error = WriteAll(fd, bytes);
   if (error == 0 && start != old_size && ::ftruncate(fd, start + bytes.size()) != 0) error = errno;
+  if (error == 0) {
+    MarkNewState(fd, before);
+    ReachSaveStep(SaveStep::kAppended);
+  }
   if (error != 0) {
     // Put the old bytes back, so the file never holds a part of the new entry.
     if (::ftruncate(fd, old_size) == 0 && start != old_size)
@@ -373,38 +382,9 @@ void AppendLines(const std::string& path, std::string_view lines, Where where) {
 }
 
 void ReplaceFile(const std::string& path, std::string_view bytes, Where where) {
-  CheckDrive(path, kReplace, where);
-  mode_t mode = 0666;
-  int probe = OpenRetrying(path, O_WRONLY);
-  if (probe >= 0) {
-    struct stat info;
-    if (::fstat(probe, &info) == 0) mode = info.st_mode & 07777;
-    ::close(probe);
-  } else if (errno != ENOENT || !IsDirectory(ParentOf(path))) {
-    CheckErrno(errno, Access::kWrite, kReplace, path, where);
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  std::string directory = ParentOf(path);
-  std::string temporary =
-      directory + "/.pwk-" + path.substr(path.find_last_of('/') + 1) + "-XXXXXX";
-  int fd = ::mkstemp(temporary.data());
-  if (fd < 0) CheckErrno(errno, Access::kWrite, kReplace, path, where);
-  int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
-  if (error == 0) error = WriteAll(fd, bytes);
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    CheckErrno(error, Access::kWrite, kReplace, path, where);
-  }
-  if (int dir = OpenRetrying(directory, O_RDONLY | O_DIRECTORY); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  ReplacementFile file(path, where);
+  file.Write(bytes);
+  file.Commit();
 }
 
 void MakeDirectory(const std::string& path, Where where) {

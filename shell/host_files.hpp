@@ -116,20 +116,26 @@ inline void AppendLine(std::string& bytes, std::string_view line) {
 // Stops with 2 (or 3) when the file is missing; opens and closes it.
 void RequireFile(const std::string& path, Where where = Where::current());
 // Creates the file anew (emptied or made) and writes the bytes.
+//
+// Every change below is made under the lock of the file's directory (data_lock.hpp), so
+// changes from several programs take turns, and gives the file a new stamp.
 void CreateFile(const std::string& path, std::string_view bytes = {},
                 Where where = Where::current());
 // Opens an existing file for appending and writes the bytes in one write. A 26 among
 // the file's last 128 bytes cuts the file there first. When the write fails the file
-// is cut back to its old length before the program stops, so no half entry stays.
+// is cut back to its old length before the program stops, so no half entry stays. The
+// file is opened under the lock, so the bytes go to the file in place then, never to
+// one that a rewrite has replaced. What dead saves left in the directory is cleared.
 void AppendToFile(const std::string& path, std::string_view bytes, Where where = Where::current());
 // The same for whole lines: when the data before the writing position ends inside a line
 // (no line end after its last character), a line end is written first, so that line
 // keeps its text and the new lines start a line of their own.
 void AppendLines(const std::string& path, std::string_view lines, Where where = Where::current());
-// Replaces the file's content as one step: the bytes go to a temporary file in the same
-// directory, flushed to disk and renamed over the file. On a failure the old file stays
-// whole and the temporary file is removed. A file that cannot be written (read-only)
-// stops with 5 as a rewrite in place would. Keeps the file's permissions.
+// Replaces the file's content as one step (a ReplacementFile, replacement_file.hpp): the
+// bytes go to a temporary file in the same directory, flushed to disk and renamed over
+// the file. On a failure the old file stays whole and the temporary file is removed. A
+// file that cannot be written (read-only) stops with 5 as a rewrite in place would.
+// Keeps the file's permissions.
 void ReplaceFile(const std::string& path, std::string_view bytes, Where where = Where::current());
 // Creates a directory; one that exists already is error 5.
 void MakeDirectory(const std::string& path, Where where = Where::current());
