@@ -4,7 +4,7 @@
 // the save with the lock and the re-check against the same rewrite without them.
 // Runs alternate, so the disk's moods fall on both sides alike; medians are printed.
 //
-//   edit_save_bench [runs]     (default 15)
+//   edit_save_bench [runs]     (default 25)
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -39,6 +39,10 @@ double Median(std::vector<double> times) {
   return times[times.size() / 2];
 }
 
+double Least(const std::vector<double>& times) {
+  return *std::min_element(times.begin(), times.end());
+}
+
 // dd as a command of its own, as the reference is defined: started, run, ended.
 double TimeDd(const std::string& from, const std::string& to) {
   std::filesystem::remove(to);
@@ -59,7 +63,7 @@ double TimeDd(const std::string& from, const std::string& to) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
+  const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 25;
   std::string root = (std::filesystem::temp_directory_path() / "pwk-bench-XXXXXX").string();
   if (mkdtemp(root.data()) == nullptr) return 1;
   const std::string pwk_dir = root + "/PWK";
@@ -102,11 +106,14 @@ int main(int argc, char** argv) {
   }
   const double save_ms = Median(save), bare_ms = Median(bare), dd_ms = Median(dd);
   const double check_ms = Median(check);
-  std::printf("edit save (in process, S path):   %8.2f ms\n", save_ms);
-  std::printf("dd bs=1M conv=fsync, same bytes:  %8.2f ms\n", dd_ms);
-  std::printf("ratio save / dd:                  %8.2f (aim: at most 2)\n", save_ms / dd_ms);
-  std::printf("rewrite without lock, re-check:   %8.2f ms\n", bare_ms);
-  std::printf("ratio with / without:             %8.3f\n", save_ms / bare_ms);
+  std::printf("                                    median    least\n");
+  std::printf("edit save (in process, S path):   %8.2f %8.2f ms\n", save_ms, Least(save));
+  std::printf("dd bs=1M conv=fsync, same bytes:  %8.2f %8.2f ms\n", dd_ms, Least(dd));
+  std::printf("ratio save / dd:                  %8.2f %8.2f (aim: at most 2)\n", save_ms / dd_ms,
+              Least(save) / Least(dd));
+  std::printf("rewrite without lock, re-check:   %8.2f %8.2f ms\n", bare_ms, Least(bare));
+  std::printf("ratio with / without:             %8.3f %8.3f (the flush's spread is larger)\n",
+              save_ms / bare_ms, Least(save) / Least(bare));
   std::printf("the lock and re-check alone:      %8.4f ms = %.3f%% of the save (aim: under 2%%)\n",
               check_ms, 100 * check_ms / save_ms);
 

@@ -41,7 +41,10 @@ def time_dd(source, target):
 
 def main():
     runs = int(sys.argv[1]) if len(sys.argv) > 1 else 9
-    with Drive(files={"CDDATA.DAT": collection()}) as drive, Session(drive) as pwk:
+    # The program on the machine's own clock: no libfaketime between it and the system.
+    real_clock = {"LD_PRELOAD": None, "FAKETIME": None, "FAKETIME_DONT_RESET": None}
+    with Drive(files={"CDDATA.DAT": collection()}) as drive, \
+            Session(drive, env=real_clock) as pwk:
         path = drive.path("CDDATA.DAT")
         print("%s: %d entries, %.1f MB, %d runs each, alternating"
               % (path, ENTRIES, os.path.getsize(path) / 1e6, runs))

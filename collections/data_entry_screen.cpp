@@ -103,7 +103,8 @@ void DataEntryScreen(Catalogue& cat) {
     entry.artist = ReadField(con, 28, 11, 70, static_cast<int>(kArtistWidth));
     TextAt(con, 7, 12, kBlue, kCyan, "Enter Title > ");
     entry.title = ReadField(con, 20, 12, 70, static_cast<int>(kTitleWidth));
-    if (ChooseSave(con)) AppendEntry(cat, entry);
+    // The count above may be old: another window can have filled the file since.
+    if (ChooseSave(con) && !AppendEntry(cat, entry)) RefuseFullCollection(con);
   } while (!NextEntryPromptLeaves(con));
 }
 

@@ -162,31 +162,38 @@ int LoadCollection(Catalogue& cat, std::string_view dos_path, StoreClearing clea
   return store.Load(cat.drives.HostPath(dos_path));
 }
 
-void AppendEntry(Catalogue& cat, const Entry& entry) {
-  AppendEntries(cat.drives.HostPath(cat.CurrentMedia.file), &entry, 1);
+bool AppendEntry(Catalogue& cat, const Entry& entry) {
+  return AppendEntries(cat.drives.HostPath(cat.CurrentMedia.file), &entry, 1, MaxEntries);
 }
 
-void AppendEntries(const std::string& path, const Entry* entries, size_t count) {
-  // What the file ends with decides the bytes, so it is read under the same lock as the
-  // append: no other program changes it in between.
+bool AppendEntries(const std::string& path, const Entry* entries, size_t count, size_t limit) {
+  // What the file ends with decides the bytes, and what it holds whether they fit, so it
+  // is read under the same lock as the append: no other program changes it in between.
   host::DataLock lock(host::DirectoryOf(path));
   bool holds_nothing;
-  bool title_missing;
+  bool title_missing = false;
+  size_t held = 0;
   {
     host::TextReader reader(path);
+    const bool empty = reader.AtEnd();
     holds_nothing = reader.ReadLine(255).empty() && reader.AtEnd();
     // Lines alternate artist, title; the data may end after an artist line.
-    title_missing = reader.AtEnd();
-    while (!title_missing) {
-      reader.ReadLine(0);
-      if (reader.AtEnd()) break;
-      reader.ReadLine(0);
+    if (!empty && !holds_nothing) {
+      held = 1;
       title_missing = reader.AtEnd();
+      while (!title_missing) {
+        reader.ReadLine(0);
+        if (reader.AtEnd()) break;
+        reader.ReadLine(0);
+        ++held;
+        title_missing = reader.AtEnd();
+      }
     }
   }
+  if (held + count > limit) return false;
   std::string bytes;
   // Without the missing title line the new artist would become that entry's title.
-  if (title_missing && !holds_nothing) host::AppendLine(bytes, {});
+  if (title_missing) host::AppendLine(bytes, {});
   for (size_t i = 0; i < count; ++i) {
     host::AppendLine(bytes, entries[i].artist);
     host::AppendLine(bytes, entries[i].title);
@@ -197,6 +204,7 @@ void AppendEntries(const std::string& path, const Entry* entries, size_t count) 
     host::ReplaceFile(path, bytes);
   else
     host::AppendLines(path, bytes);
+  return true;
 }
 
 host::FileStamp WriteSlots(const std::string& host_path, const EntryStore& store, int count,

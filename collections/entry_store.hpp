@@ -169,13 +169,16 @@ struct Catalogue;
 // count.
 int LoadCollection(Catalogue& cat, StoreClearing clearing = StoreClearing::kEmpty);
 int LoadCollection(Catalogue& cat, std::string_view dos_path, StoreClearing clearing);
-// Adds one entry at the end of the bound file.
-void AppendEntry(Catalogue& cat, const Entry& entry);
+// Adds one entry at the end of the bound file; false, with nothing written, when the
+// file holds MaxEntries already (another window may have filled it since it was counted).
+bool AppendEntry(Catalogue& cat, const Entry& entry);
 // Adds entries at the end of a collection file (a host path), in one write under the
 // data directory's lock, so they go into the file in place whatever other programs do;
 // the file must exist. A file holding nothing (or one empty line) is made anew, and a
-// last entry without its title line gets an empty one first, as AppendEntry does.
-void AppendEntries(const std::string& host_path, const Entry* entries, size_t count);
+// last entry without its title line gets an empty one first. False, with nothing
+// written, where the file would then hold more than limit entries.
+bool AppendEntries(const std::string& host_path, const Entry* entries, size_t count,
+                   size_t limit = SIZE_MAX);
 
 // The one change that a rewrite makes to the slots it writes.
 struct SlotChange {

@@ -40,13 +40,18 @@ def retitle(pwk, title):
     pwk.wait_text(15, 16, title.upper())
 
 
-def add_entry(pwk, artist, title):
-    """Data entry from the start of the program: one entry typed and saved."""
+def open_data_entry(pwk):
     start_catalogue(pwk)
     pwk.press("d")
     pwk.wait_text(32, 2, "Compact Disc Collection")
     pwk.press("n")
     pwk.wait_text(7, 11, "Enter Artists name > ")
+
+
+def add_entry(pwk, artist, title, opened=False):
+    """Data entry (from the start of the program unless opened): one entry typed, saved."""
+    if not opened:
+        open_data_entry(pwk)
     pwk.type(artist)
     pwk.press("Enter")
     pwk.wait_text(7, 12, "Enter Title > ")
@@ -120,6 +125,17 @@ class TwoWindows(unittest.TestCase):
             self.assertEqual(sorted(os.listdir(drive.pwk)),
                              sorted(["ALDATA.DAT", "CDDATA.DAT", "CONFIG.DAT", "CTDATA.DAT",
                                      "ETDATA.DAT", "WISHFILE.DAT"]))
+
+    def test_the_last_free_place_taken_in_the_other_window_is_refused_at_s(self):
+        full = b"This collection is full: it holds 500 entries, the most it can."
+        with Drive(files={"CDDATA.DAT": entries(499)}) as drive, Session(drive) as a, \
+                Session(drive) as b:
+            open_data_entry(a)
+            open_data_entry(b)  # both counted 499
+            add_entry(a, "from a", "first", opened=True)
+            add_entry(b, "from b", "second", opened=True)
+            b.expect(7, 11, full.decode())
+            self.assertEqual(drive.read("CDDATA.DAT"), entries(499) + b"FROM A\r\nFIRST\r\n")
 
 
 USER_FILES = {"MY NOTES.TXT": b"my notes\r\n", ".hidden": b"mine", ".pwk-notes": b"mine too",

@@ -128,6 +128,27 @@ TEST_F(EntryStoreTest, AppendPutsTheNewEntryAfterTheLoadedOnes) {
   }
 }
 
+// The count is taken under the lock, as the file is now: another window may have added
+// entries since the screen counted them.
+TEST_F(EntryStoreTest, AppendIsRefusedWhereTheFileWouldHoldMoreThanTheLimit) {
+  const Entry two[] = {{"NEW", "ONE"}, {"NEW", "TWO"}};
+  const std::string path = drive.Data("CDDATA.DAT");
+  for (const FileCase& c : FileCases()) {
+    SCOPED_TRACE(c.name);
+    const size_t held = c.bytes == "\r\n" ? 0 : c.loaded.size();  // the lone line is replaced
+    drive.Write("CDDATA.DAT", c.bytes);
+    EXPECT_FALSE(AppendEntries(path, two, 2, held + 1));
+    EXPECT_EQ(drive.Read("CDDATA.DAT"), c.bytes);
+    EXPECT_TRUE(AppendEntries(path, two, 1, held + 1));
+    EXPECT_EQ(drive.Read("CDDATA.DAT"), c.after_append);
+  }
+  std::string full;
+  for (int i = 0; i < MaxEntries; ++i) full += "A\r\nT\r\n";
+  drive.Write("CDDATA.DAT", full);
+  EXPECT_FALSE(AppendEntry(cat, {"NEW", "ONE"}));
+  EXPECT_EQ(drive.Read("CDDATA.DAT"), full);
+}
+
 TEST_F(EntryStoreTest, AppendOnAFarAwayTwentySixWritesAtThePhysicalEnd) {
   // Only a 26 among the last 128 bytes cuts the file; one further back stays, and the
   // entry lands where no load reads it.
