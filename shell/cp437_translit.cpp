@@ -73,12 +73,20 @@ std::string Transliterate(char32_t ch) {
   return bytes;
 }
 
+bool IsTransliterable(char32_t ch) {
+  return !(ch < 32 || (ch >= 127 && ch < 160) || ch > 0x10FFFF || (ch >= 0xD800 && ch < 0xE000));
+}
+
 }  // namespace
 
 std::string Cp437Transliteration(char32_t ch) {
-  if (ch < 32 || (ch >= 127 && ch < 160) || ch > 0x10FFFF || (ch >= 0xD800 && ch < 0xE000))
-    return {};
+  if (!IsTransliterable(ch)) return {};
   if (auto byte = Cp437FromUnicode(ch)) return std::string(1, static_cast<char>(*byte));
+  return Transliterate(ch);
+}
+
+std::string Cp437IconvTransliteration(char32_t ch) {
+  if (!IsTransliterable(ch)) return {};
   return Transliterate(ch);
 }
 

@@ -11,5 +11,9 @@ namespace pwk {
 // œ "oe", an em dash "--"), the same in every locale. Empty when there is none (CJK,
 // emoji, a control character, a surrogate), never iconv's "?" for an unknown character.
 std::string Cp437Transliteration(char32_t ch);
+// iconv's transliteration alone, for a character that code page 437 has only as the glyph
+// of a control byte (☺ for 1), which a data file cannot hold as typed: ":)". Empty when
+// there is none.
+std::string Cp437IconvTransliteration(char32_t ch);
 
 }  // namespace pwk

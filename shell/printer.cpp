@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "shell/cp437_utf8.hpp"
 #include "shell/host_files.hpp"
 #include "shell/host_paths.hpp"
 #include "shell/program_stop.hpp"
@@ -84,8 +85,22 @@ void PrinterStream::Open(Where where) {
 
 void PrinterStream::Write(std::string_view bytes, Where where) {
   if (bytes.empty()) return;
+  std::string glyphs;
+  if (charset_ == PrinterCharset::kUtf8) {
+    AppendPrintoutAsUtf8(glyphs, bytes);
+    bytes = glyphs;
+  }
+  if (sink_) {
+    sink_(bytes);
+    return;
+  }
   if (fd_ < 0) Open(where);
   if (int error = host::WriteAll(fd_, bytes); error != 0) Fail(error, where);
+}
+
+void PrinterStream::SendTo(std::function<void(std::string_view)> sink) {
+  Close();
+  sink_ = std::move(sink);
 }
 
 void PrinterStream::WriteLine(std::string_view text, Where where) {
@@ -125,6 +140,7 @@ void PrinterStream::Close() {
     ::close(fd_);
   }
   fd_ = -1;
+  sink_ = nullptr;
 }
 
 }  // namespace pwk

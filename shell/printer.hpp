@@ -3,11 +3,13 @@
 // \PWK; a path, a file or device appended to; "|command", a spooler run through
 // /bin/sh -c, one job per printout. Bytes go out raw and unbuffered.
 
+#include <functional>
 #include <source_location>
 #include <string>
 #include <string_view>
 
 #include "shell/host_paths.hpp"
+#include "shell/settings.hpp"
 
 namespace pwk {
 
@@ -29,6 +31,11 @@ class PrinterStream {
   void EndJob(Where where = Where::current());
   // The end of the run: the device is released.
   void Close();
+  // How bytes reach the target: raw, or each as its glyph in UTF-8 (PWK_PRINTER_CHARSET).
+  void SetCharset(PrinterCharset charset) { charset_ = charset; }
+  // Hands the bytes to the sink (the platterwick command's standard output) instead of
+  // PWK_PRINTER's target, until Close.
+  void SendTo(std::function<void(std::string_view)> sink);
 
  private:
   void Open(Where where);
@@ -38,6 +45,8 @@ class PrinterStream {
   std::string target_;  // what is printed to, for the messages
   int fd_ = -1;
   int spooler_pid_ = -1;
+  std::function<void(std::string_view)> sink_;
+  PrinterCharset charset_ = PrinterCharset::kCp437;
 };
 
 }  // namespace pwk

@@ -1,0 +1,135 @@
+#include "exchange/catalogue_files.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "collections/media.hpp"
+#include "shell/host_files.hpp"
+#include "shell/host_paths.hpp"
+#include "shell/program_stop.hpp"
+
+namespace pwk::exchange {
+
+namespace {
+
+bool IsDirectory(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+[[noreturn]] void Fail(std::string_view operation, const std::string& path, int error, int number) {
+  std::string message(operation);
+  message += " " + path + ": " + std::strerror(error);
+  if (number != 0) message += " (run-time error " + std::to_string(number) + ")";
+  throw FileFailure(message);
+}
+
+// The host functions stop the program through IoCheck; here that becomes a failure that
+// names the file. errno still holds the host's error when the stop arrives.
+template <typename Action>
+auto Guarded(std::string_view operation, const std::string& path, Action action) {
+  try {
+    return action();
+  } catch (const ProgramStop& stop) {
+    Fail(operation, path, errno != 0 ? errno : EIO, stop.exit_code);
+  }
+}
+
+}  // namespace
+
+std::optional<DataDirectory> FindDataDirectory(std::optional<char> drive, std::string& why) {
+  for (char letter : {'C', 'D'}) {
+    if (drive && *drive != letter) continue;
+    const std::string root = host::DriveRoot(letter);
+    const std::string path = root + "/PWK";
+    if (!root.empty() && IsDirectory(path)) return DataDirectory{letter, path};
+    if (drive) {
+      why = std::string("drive ") + letter + " has no \\PWK (" + path + ")";
+      return std::nullopt;
+    }
+  }
+  why =
+      "Platterwick is not installed: neither drive C nor drive D has a \\PWK (run platterwick "
+      "without arguments to install it)";
+  return std::nullopt;
+}
+
+std::string MediaFile(const DataDirectory& directory, char letter) {
+  std::string_view file = MediaByLetter(letter).file;  // \PWK\CDDATA.DAT
+  return DataFile(directory, file.substr(file.find_last_of('\\') + 1));
+}
+
+std::string DataFile(const DataDirectory& directory, std::string_view name) {
+  return directory.path + "/" + std::string(name);
+}
+
+bool FileExists(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 || errno != ENOENT;
+}
+
+std::string ReadBytes(const std::string& path) {
+  int fd;
+  do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) Fail("cannot read", path, errno, host::ErrorNumber(errno, host::Access::kRead, path));
+  std::string bytes;
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));
+  char chunk[1 << 16];
+  for (;;) {
+    ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int error = errno;
+      ::close(fd);
+      Fail("cannot read", path, error, host::ErrorNumber(error, host::Access::kRead, path));
+    }
+    if (got == 0) break;
+    bytes.append(chunk, static_cast<size_t>(got));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+int LoadEntries(const std::string& path, EntryStore& store) {
+  errno = 0;
+  return Guarded("cannot read", path, [&] {
+    store.Clear({});
+    return store.Load(path);
+  });
+}
+
+std::vector<Entry> LoadEntries(const std::string& path) {
+  EntryStore store;
+  const int count = LoadEntries(path, store);
+  std::vector<Entry> entries;
+  entries.reserve(static_cast<size_t>(count));
+  for (int slot = 1; slot <= count; ++slot)
+    entries.push_back({std::string(store.Artist(slot)), std::string(store.Title(slot))});
+  return entries;
+}
+
+void WriteBytes(const std::string& path, std::string_view bytes) {
+  errno = 0;
+  Guarded("cannot write", path, [&] { host::ReplaceFile(path, bytes); });
+}
+
+std::vector<std::string> DirectoryNames(const std::string& path) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(path.c_str());
+  if (dir == nullptr) Fail("cannot list", path, errno, 0);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+}  // namespace pwk::exchange

@@ -1,0 +1,34 @@
+#pragma once
+// A collection file's bytes as the reading rules see them, and new entries added to them.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "collections/entry_store.hpp"
+
+namespace pwk::exchange {
+
+// The data: the bytes before the first 26.
+std::string_view CollectionData(std::string_view bytes);
+
+// Lines of the data by the reading rules: a line ends at 13 (a 10 directly after it
+// belongs to that line end); a last line without its 13 counts when it holds anything.
+struct DataLine {
+  size_t start = 0;
+  size_t length = 0;      // the text, without its line end
+  bool cr_alone = false;  // ended by a 13 without a 10 after it
+  bool has_end = true;    // false for a last line without its 13
+};
+std::vector<DataLine> CollectionLines(std::string_view data);
+
+// As data entry's save sees it: no bytes, or one empty line and nothing else.
+bool HoldsNothing(std::string_view bytes);
+
+// The file's bytes with the entries after its own, as the data entry screen would add
+// them one by one: its bytes kept as they are, a last line without its line end ended, a
+// last entry without its title line given an empty one, and a file that holds nothing
+// made anew. New lines go where the data ends, before a 26 and whatever follows it.
+std::string WithEntriesAdded(std::string_view bytes, const std::vector<Entry>& entries);
+
+}  // namespace pwk::exchange

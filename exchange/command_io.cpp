@@ -1,0 +1,72 @@
+#include "exchange/command_io.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "shell/console.hpp"
+
+namespace pwk::exchange {
+
+void FdOutput::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0)
+      throw FileFailure("cannot write " + name_ + ": " + std::strerror(written < 0 ? errno : EIO));
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+std::string InputName(const std::string& name) {
+  return name == "-" ? "(standard input)" : name;
+}
+
+std::string ReadInputFile(const std::string& name, const CommandContext& context) {
+  if (name != "-") return ReadBytes(name);
+  std::string bytes;
+  char chunk[1 << 16];
+  for (;;) {
+    ssize_t got = ::read(context.input_fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0)
+      throw FileFailure(std::string("cannot read standard input: ") + std::strerror(errno));
+    if (got == 0) return bytes;
+    bytes.append(chunk, static_cast<size_t>(got));
+  }
+}
+
+void Complain(const CommandContext& context, std::string_view name, std::string_view message) {
+  std::string line = "platterwick ";
+  line += name;
+  line += ": ";
+  line += message;
+  line += '\n';
+  context.err->Write(line);
+}
+
+int RunOnData(std::string_view name, const CommandContext& context,
+              const std::function<int(const DataDirectory&)>& body) {
+  // The host layer writes a run-time error at the console's cursor before it stops: here
+  // nobody sees that console, but it must be there.
+  Console console;
+  InstallConsole(&console);
+  struct Uninstall {
+    ~Uninstall() { InstallConsole(nullptr); }
+  } uninstall;
+  try {
+    std::string why;
+    std::optional<DataDirectory> directory = FindDataDirectory(context.drive, why);
+    if (!directory) {
+      Complain(context, name, why);
+      return kExitBad;
+    }
+    return body(*directory);
+  } catch (const FileFailure& failure) {
+    Complain(context, name, failure.what());
+    return kExitBad;
+  }
+}
+
+}  // namespace pwk::exchange

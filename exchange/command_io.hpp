@@ -1,0 +1,65 @@
+#pragma once
+// What the subcommands share: where their output goes, the input file, the settings, the
+// data directory, and failures as one line with exit status 2.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "exchange/catalogue_files.hpp"
+#include "shell/settings.hpp"
+
+namespace pwk::exchange {
+
+class Output {
+ public:
+  virtual ~Output() = default;
+  virtual void Write(std::string_view bytes) = 0;
+};
+
+// Standard output or standard error; a failed write is a FileFailure.
+class FdOutput : public Output {
+ public:
+  FdOutput(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  void Write(std::string_view bytes) override;
+
+ private:
+  int fd_;
+  std::string name_;
+};
+
+class StringOutput : public Output {
+ public:
+  void Write(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
+
+struct CommandContext {
+  std::optional<char> drive;  // --drive; else C when it has \PWK, else D
+  Settings settings;
+  Output* out = nullptr;
+  Output* err = nullptr;
+  int input_fd = 0;  // what the file name "-" reads
+};
+
+// The subcommands' exit statuses.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitShort = 1;  // nothing found, findings, an import that did not fit
+inline constexpr int kExitBad = 2;    // usage, a bad input file, a file that failed
+
+// The bytes of the file named; "-" is the context's input.
+std::string ReadInputFile(const std::string& name, const CommandContext& context);
+// How a file is named in messages: its name, or "(standard input)".
+std::string InputName(const std::string& name);
+
+// Runs a subcommand's body on the data directory. A missing \PWK, and a file that cannot
+// be read or written, are one line on the error output, "platterwick NAME: ...", and exit
+// status 2.
+int RunOnData(std::string_view name, const CommandContext& context,
+              const std::function<int(const DataDirectory&)>& body);
+
+// One line on the error output: "platterwick NAME: message".
+void Complain(const CommandContext& context, std::string_view name, std::string_view message);
+
+}  // namespace pwk::exchange

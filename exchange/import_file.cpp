@@ -1,0 +1,131 @@
+#include "exchange/import_file.hpp"
+
+#include "collections/entry_store.hpp"
+#include "exchange/csv_reader.hpp"
+#include "exchange/discogs.hpp"
+#include "exchange/media_names.hpp"
+
+namespace pwk::exchange {
+
+namespace {
+
+constexpr int kNoColumn = -1;
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return lower;
+}
+
+struct Columns {
+  int media = kNoColumn;
+  int format = kNoColumn;
+  int artist = kNoColumn;
+  int title = kNoColumn;
+};
+
+Columns FindColumns(const std::vector<std::string>& header) {
+  Columns columns;
+  for (int i = static_cast<int>(header.size()) - 1; i >= 0; --i) {
+    const std::string name = Lower(Trimmed(header[i]));
+    if (name == "media") columns.media = i;
+    if (name == "format") columns.format = i;
+    if (name == "artist") columns.artist = i;
+    if (name == "title") columns.title = i;
+  }
+  return columns;
+}
+
+std::string_view Field(const CsvRecord& record, int column) {
+  if (column == kNoColumn || column >= static_cast<int>(record.fields.size())) return {};
+  return record.fields[column];
+}
+
+// The text as the catalogue keeps it; false with the problem when it cannot be kept.
+bool Convert(std::string_view utf8, size_t width, const ImportOptions& options, ImportRow& row,
+             std::string& text, std::string& problem) {
+  Converted converted = ToCp437(utf8, options.as_is ? Conversion::kAsIs : Conversion::kTyped);
+  if (!converted.problem.empty()) {
+    problem = converted.problem;
+    return false;
+  }
+  text = options.as_is ? std::move(converted.bytes) : UpcaseText(converted.bytes);
+  row.transliterated = row.transliterated || converted.transliterated;
+  if (text.size() > width) {
+    text.resize(width);
+    row.cut = true;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::variant<ImportFile, BadFile> ReadImportFile(std::string_view bytes,
+                                                 const ImportOptions& options) {
+  ImportFile file;
+  std::optional<BadFile> bad;
+  bool have_header = false;
+  Columns columns;
+  auto take = [&](const CsvRecord& record) {
+    if (!have_header) {
+      have_header = true;
+      columns = FindColumns(record.fields);
+      if (columns.artist == kNoColumn || columns.title == kNoColumn) {
+        bad = BadFile{record.line,
+                      columns.artist == kNoColumn ? "no Artist column" : "no Title column"};
+        return false;
+      }
+      if (columns.media != kNoColumn) {
+        file.kind = ImportKind::kOwn;
+        file.media_column = "media";
+      } else if (columns.format != kNoColumn) {
+        file.kind = ImportKind::kDiscogs;
+        file.media_column = "Format";
+      } else if (!options.media) {
+        bad = BadFile{record.line, "no media column, and no --media to say which media"};
+        return false;
+      }
+      return true;
+    }
+    ImportRow row;
+    row.line = record.line;
+    if (options.media) {
+      row.media = *options.media;
+    } else if (file.kind == ImportKind::kOwn) {
+      const std::string_view name = Field(record, columns.media);
+      std::optional<char> media = MediaByName(Trimmed(name));
+      if (!media) {
+        bad = BadFile{record.line, "unknown media \"" + std::string(name) + "\""};
+        return false;
+      }
+      row.media = *media;
+    } else {
+      row.format = Field(record, columns.format);
+      row.media = MediaOfFormat(row.format).value_or(0);
+    }
+    std::string_view artist = Field(record, columns.artist);
+    if (file.kind == ImportKind::kDiscogs) artist = WithoutDisambiguation(artist);
+    std::string problem;
+    if (!Convert(artist, kArtistWidth, options, row, row.artist, problem) ||
+        !Convert(Field(record, columns.title), kTitleWidth, options, row, row.title, problem)) {
+      bad = BadFile{record.line, problem};
+      return false;
+    }
+    file.rows.push_back(std::move(row));
+    return true;
+  };
+  if (std::optional<CsvFailure> failure = ReadCsv(bytes, take))
+    return BadFile{failure->line, failure->problem};
+  if (bad) return *bad;
+  if (!have_header) return BadFile{1, "no header line"};
+  return file;
+}
+
+}  // namespace pwk::exchange

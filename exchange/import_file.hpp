@@ -1,0 +1,49 @@
+#pragma once
+// An import file read into rows of the catalogue: this program's own CSV (media,artist,
+// title) or a Discogs collection export, told apart by the header.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "exchange/cp437_text.hpp"
+
+namespace pwk::exchange {
+
+struct ImportOptions {
+  std::optional<char> media;  // --media: the media of every row
+  bool as_is = false;         // --as-is: the raw form of an export
+};
+
+enum class ImportKind { kOwn, kDiscogs };
+
+struct ImportRow {
+  int line = 0;
+  char media = 0;      // 0: left out, its format names no media
+  std::string format;  // the Format field, for the listing of a row left out
+  std::string artist;  // code page 437, converted as the options say and cut to 30
+  std::string title;   // the same, cut to 45
+  bool transliterated = false;
+  bool cut = false;
+};
+
+struct ImportFile {
+  ImportKind kind = ImportKind::kOwn;
+  // The column that names each row's media ("media", or Discogs's "Format"); empty when
+  // the file has none.
+  std::string media_column;
+  std::vector<ImportRow> rows;
+};
+
+// A file that cannot be imported at all: the line and what is wrong there.
+struct BadFile {
+  int line = 0;
+  std::string problem;
+};
+
+std::variant<ImportFile, BadFile> ReadImportFile(std::string_view bytes,
+                                                 const ImportOptions& options);
+
+}  // namespace pwk::exchange

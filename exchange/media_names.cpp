@@ -1,0 +1,65 @@
+#include "exchange/media_names.hpp"
+
+#include <stdexcept>
+
+#include "collections/media.hpp"
+
+namespace pwk::exchange {
+
+namespace {
+
+struct Names {
+  char letter;
+  std::string_view name;
+  std::string_view plural;
+};
+
+constexpr std::array<Names, 5> kNames = {{
+    {'D', "cd", "Compact Discs"},
+    {'C', "tape", "Cassette Tapes"},
+    {'8', "8track", "8-Track Tapes"},
+    {'A', "album", "Albums"},
+    {'W', "wish", "Wish List"},
+}};
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+const Names& NamesOf(char letter) {
+  for (const Names& names : kNames)
+    if (names.letter == letter) return names;
+  throw std::invalid_argument("no media type for this letter");
+}
+
+}  // namespace
+
+std::optional<char> MediaByName(std::string_view name) {
+  for (const Names& names : kNames) {
+    if (SameIgnoringCase(name, names.name) ||
+        SameIgnoringCase(name, MediaByLetter(names.letter).display_name))
+      return names.letter;
+  }
+  return std::nullopt;
+}
+
+std::string_view MediaName(char letter) {
+  return NamesOf(letter).name;
+}
+
+std::string_view MediaPlural(char letter) {
+  return NamesOf(letter).plural;
+}
+
+size_t MenuIndex(char letter) {
+  for (size_t i = 0; i < kMenuOrder.size(); ++i)
+    if (kMenuOrder[i] == letter) return i;
+  throw std::invalid_argument("no media type for this letter");
+}
+
+}  // namespace pwk::exchange

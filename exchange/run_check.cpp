@@ -1,0 +1,64 @@
+#include <algorithm>
+
+#include "exchange/collection_bytes.hpp"
+#include "exchange/data_check.hpp"
+#include "exchange/media_names.hpp"
+#include "exchange/subcommands.hpp"
+
+namespace pwk::exchange {
+
+namespace {
+
+constexpr std::string_view kConfigName = "CONFIG.DAT";
+
+std::string FileName(const std::string& path) {
+  return path.substr(path.find_last_of('/') + 1);
+}
+
+}  // namespace
+
+int RunCheck(const CommandContext& context) {
+  return RunOnData("check", context, [&](const DataDirectory& directory) {
+    std::string out =
+        std::string("Checking \\PWK of drive ") + directory.drive + " (" + directory.path + ")\n";
+    size_t findings = 0;
+    auto report = [&](const std::string& name, const FileReport& file) {
+      out += name + ": " + file.summary + "\n";
+      for (const std::string& finding : file.findings) out += "  " + finding + "\n";
+      findings += file.findings.size();
+    };
+    auto missing = [&](const std::string& name) {
+      out += name + ": missing\n  the catalogue stops with run-time error 2 when it opens it\n";
+      ++findings;
+    };
+    for (char letter : kMenuOrder) {
+      const std::string path = MediaFile(directory, letter);
+      if (!FileExists(path)) {
+        missing(FileName(path));
+        continue;
+      }
+      report(FileName(path), CheckCollection(ReadBytes(path), context.settings.max_entries));
+    }
+    const std::string config = DataFile(directory, kConfigName);
+    if (FileExists(config))
+      report(std::string(kConfigName), CheckConfig(ReadBytes(config)));
+    else
+      missing(std::string(kConfigName));
+    std::vector<std::string> names = DirectoryNames(directory.path);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      if (!IsLeftoverOfSave(name)) continue;
+      out += name +
+             ": the temporary file of a save that did not finish (PWK.EXE and the "
+             "writing subcommands remove it)\n";
+      ++findings;
+    }
+    out += findings == 0
+               ? "No findings.\n"
+               : std::to_string(findings) + (findings == 1 ? " finding.\n" : " findings.\n");
+    context.out->Write(out);
+    return findings == 0 ? kExitDone : kExitShort;
+  });
+}
+
+}  // namespace pwk::exchange

@@ -1,0 +1,57 @@
+#include <algorithm>
+#include <memory>
+
+#include "exchange/media_names.hpp"
+#include "exchange/subcommands.hpp"
+
+namespace pwk::exchange {
+
+namespace {
+
+constexpr size_t kFlushBytes = 1 << 20;
+
+struct Loaded {
+  char letter;
+  std::unique_ptr<EntryStore> store;
+  int count;
+};
+
+}  // namespace
+
+int RunExport(const ExportRequest& request, const CommandContext& context) {
+  return RunOnData("export", context, [&](const DataDirectory& directory) {
+    // Every file is read before anything is written, so a file that fails leaves no half
+    // an export behind.
+    std::vector<Loaded> loaded;
+    for (char letter : kMenuOrder) {
+      if (!request.media.empty() &&
+          std::find(request.media.begin(), request.media.end(), letter) == request.media.end())
+        continue;
+      auto store = std::make_unique<EntryStore>();
+      const int count = LoadEntries(MediaFile(directory, letter), *store);
+      loaded.push_back({letter, std::move(store), count});
+    }
+    const bool to_file = !request.output.empty();
+    std::string out;
+    EntryWriter writer(request.format);
+    writer.Begin(out);
+    for (const Loaded& collection : loaded) {
+      const std::string_view name = MediaName(collection.letter);
+      for (int slot = 1; slot <= collection.count; ++slot) {
+        writer.Add(out, name, collection.store->Artist(slot), collection.store->Title(slot));
+        if (!to_file && out.size() >= kFlushBytes) {
+          context.out->Write(out);
+          out.clear();
+        }
+      }
+    }
+    writer.End(out);
+    if (to_file)
+      WriteBytes(request.output, out);
+    else
+      context.out->Write(out);
+    return kExitDone;
+  });
+}
+
+}  // namespace pwk::exchange

@@ -1,0 +1,21 @@
+#pragma once
+// Code page 437 text as UTF-8 and back, over the one glyph table the screens draw with:
+// each byte is the Unicode character of its glyph (0x94 is U+00F6, 0x01 is U+263A).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pwk {
+
+// Appends each byte's glyph in UTF-8.
+void AppendGlyphsAsUtf8(std::string& out, std::string_view cp437);
+std::string GlyphsAsUtf8(std::string_view cp437);
+// The same for a printer: CR and LF stay line ends, every other byte becomes its glyph.
+void AppendPrintoutAsUtf8(std::string& out, std::string_view cp437);
+
+// The byte whose glyph is the character, 1-255 (0 when no byte has it). Byte 0 shares its
+// glyph, the blank, with 32, which is the byte given.
+uint8_t Cp437ByteOfGlyph(char32_t ch);
+
+}  // namespace pwk
