@@ -41,7 +41,7 @@ ImportPlan PlanImport(const ImportFile& file, const std::array<Collection, 5>& e
                       int max_entries, bool keep_repeats);
 
 struct SummaryContext {
-  std::string_view file_name;
+  std::string file_name;
   const ImportOptions* options = nullptr;
   int max_entries = 0;
   bool dry_run = false;

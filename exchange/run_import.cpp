@@ -45,8 +45,8 @@ int RunImport(const ImportRequest& request, const CommandContext& context) {
                    WithEntriesAdded(old_bytes[m], plan.added[m]));
       }
     }
-    const SummaryContext summary{InputName(request.file), &options, context.settings.max_entries,
-                                 request.dry_run};
+    const std::string name = InputName(request.file);
+    const SummaryContext summary{name, &options, context.settings.max_entries, request.dry_run};
     context.err->Write(ImportSummary(file, plan, summary));
     return ImportStatus(plan);
   });

@@ -1,0 +1,124 @@
+// The export: every entry as CSV or JSON, each byte as its glyph; and the round trip of
+// export and import --as-is, which gives the five files back byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "exchange/subcommands.hpp"
+#include "tests/support/headless.hpp"
+
+namespace pwk::exchange {
+namespace {
+
+const std::vector<std::string> kDataFiles = {"CDDATA.DAT", "CTDATA.DAT", "ALDATA.DAT", "ETDATA.DAT",
+                                             "WISHFILE.DAT"};
+
+class ExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const std::string& name : kDataFiles) drive.Write(name, "");
+    drive.Write("CONFIG.DAT", "");
+  }
+  int Export(const ExportRequest& request) {
+    out.text.clear();
+    err.text.clear();
+    return RunExport(request, Context());
+  }
+  CommandContext Context() { return CommandContext{std::nullopt, Settings{}, &out, &err}; }
+
+  testing::TempDrive drive;
+  StringOutput out;
+  StringOutput err;
+};
+
+TEST_F(ExportTest, CsvInFileOrderMediaInMenuOrder) {
+  drive.Write("ALDATA.DAT", "QUEEN\r\nINNUENDO\r\n");
+  drive.Write("CDDATA.DAT", "BJ\x94RK\r\nDEBUT\r\nCROSBY, STILLS\r\n12\" \x01\r\n");
+  drive.Write("ETDATA.DAT", "BOSTON\r\n");
+  drive.Write("WISHFILE.DAT", " YES\r\nFRAGILE\r\n");
+  EXPECT_EQ(Export({}), 0);
+  EXPECT_EQ(out.text,
+            "media,artist,title\r\n"
+            "cd,BJ\u00F6RK,DEBUT\r\n"
+            "cd,\"CROSBY, STILLS\",\"12\"\" \u263A\"\r\n"
+            "8track,BOSTON,\r\n"
+            "album,QUEEN,INNUENDO\r\n"
+            "wish,\" YES\",FRAGILE\r\n");
+  EXPECT_EQ(err.text, "");
+}
+
+TEST_F(ExportTest, JsonAndTheMediaChosen) {
+  drive.Write("ALDATA.DAT", "QUEEN\r\nINNUENDO\r\n");
+  drive.Write("CDDATA.DAT", "\"Q\"\r\n\\ \xC9\r\n");
+  drive.Write("CTDATA.DAT", "NOT\r\nCHOSEN\r\n");
+  EXPECT_EQ(Export({{'A', 'D'}, Format::kJson, ""}), 0);
+  EXPECT_EQ(out.text,
+            "[\n"
+            "{\"media\":\"cd\",\"artist\":\"\\\"Q\\\"\",\"title\":\"\\\\ \u2554\"},\n"
+            "{\"media\":\"album\",\"artist\":\"QUEEN\",\"title\":\"INNUENDO\"}\n"
+            "]\n");
+  EXPECT_EQ(Export({{'W'}, Format::kJson, ""}), 0);
+  EXPECT_EQ(out.text, "[]\n");
+}
+
+TEST_F(ExportTest, ToAFileReplacedWhole) {
+  drive.Write("CDDATA.DAT", "ABBA\r\nGOLD\r\n");
+  const std::string file = drive.Root() + "/out.csv";
+  testing::WriteHostFile(file, "an older and longer export that must go");
+  EXPECT_EQ(Export({{'D'}, Format::kCsv, file}), 0);
+  EXPECT_EQ(testing::ReadHostFile(file), "media,artist,title\r\ncd,ABBA,GOLD\r\n");
+  EXPECT_EQ(out.text, "");
+}
+
+TEST_F(ExportTest, AMissingFileIsOneLineAndNoOutput) {
+  std::filesystem::remove(drive.Data("ETDATA.DAT"));
+  EXPECT_EQ(Export({}), 2);
+  EXPECT_EQ(out.text, "");
+  EXPECT_EQ(err.text, "platterwick export: cannot read " + drive.Data("ETDATA.DAT") +
+                          ": No such file or directory (run-time error 2)\n");
+}
+
+TEST_F(ExportTest, NoInstalledCatalogue) {
+  std::filesystem::remove_all(drive.Root() + "/PWK");
+  const std::string base = drive.Root();
+  setenv("PWK_DRIVE_D", (base + "/nothing").c_str(), 1);
+  EXPECT_EQ(Export({}), 2);
+  unsetenv("PWK_DRIVE_D");
+  EXPECT_NE(err.text.find("Platterwick is not installed"), std::string::npos) << err.text;
+}
+
+// Texts holding every byte a text can hold: 1 to 255 but 13 (a line end) and 26 (the end
+// of the data), spread over the five files, each file a few entries.
+std::vector<std::string> EveryByteFiles() {
+  std::string bytes;
+  for (int byte = 1; byte < 256; ++byte)
+    if (byte != 13 && byte != 26) bytes += static_cast<char>(byte);
+  std::vector<std::string> files(kDataFiles.size());
+  size_t at = 0;
+  for (size_t entry = 0; at < bytes.size(); ++entry) {
+    std::string& file = files[entry % files.size()];
+    file += bytes.substr(at, 30) + "\r\n";
+    at += 30;
+    file += bytes.substr(std::min(at, bytes.size()), 45) + "\r\n";
+    at += 45;
+  }
+  // Also: a text that begins with 10, empty texts, and an entry twice.
+  files[0] += "\n\x01\r\n\r\n\r\n\r\nSAME\r\nTWICE\r\nSAME\r\nTWICE\r\n";
+  return files;
+}
+
+TEST_F(ExportTest, ExportThenImportAsIsGivesTheFilesBackByteForByte) {
+  const std::vector<std::string> files = EveryByteFiles();
+  for (size_t i = 0; i < files.size(); ++i) drive.Write(kDataFiles[i], files[i]);
+  const std::string csv = drive.Root() + "/export.csv";
+  ASSERT_EQ(Export({{}, Format::kCsv, csv}), 0) << err.text;
+  for (const std::string& name : kDataFiles) drive.Write(name, "");
+  const int status = RunImport({csv, std::nullopt, true, false}, Context());
+  ASSERT_EQ(status, 0) << err.text;
+  for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(drive.Read(kDataFiles[i]), files[i]);
+}
+
+}  // namespace
+}  // namespace pwk::exchange
