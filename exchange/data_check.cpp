@@ -49,7 +49,8 @@ FileReport CheckCollection(std::string_view bytes, int max_entries) {
                        ": longer than the screens keep (30 characters for an artist, 45 for a "
                        "title); the catalogue cuts them");
   if (!cr_alone.empty()) findings.push_back(LineList(cr_alone) + ": ended by CR alone, without LF");
-  if (!lines.empty() && !lines.back().has_end)
+  // A line that a 26 ends is the DOS form of a last line, not a fault of its own.
+  if (!lines.empty() && !lines.back().has_end && data.size() == bytes.size())
     findings.push_back("line " + std::to_string(lines.size()) + ": the last line has no line end");
   if (lines.size() % 2 == 1)
     findings.push_back("line " + std::to_string(lines.size()) +
