@@ -122,14 +122,12 @@ TEST(ToCp437, AsIsTakesEveryGlyphOfTheTableButThoseOf13And26) {
   EXPECT_NE(ToCp437("a\u2192b", Conversion::kAsIs).problem, "");
 }
 
-TEST(Cp437Transliteration, IsIconvsWithoutItsQuestionMark) {
-  EXPECT_EQ(Cp437Transliteration(U'\u0141'), "L");
-  EXPECT_EQ(Cp437Transliteration(U'\u0153'), "oe");
-  EXPECT_EQ(Cp437Transliteration(U'\u2122'), "(TM)");
-  EXPECT_EQ(Cp437Transliteration(U'\u4E2D'), std::nullopt);
-  EXPECT_EQ(Cp437Transliteration(U'\r'), std::nullopt);
-  EXPECT_EQ(Cp437Transliteration(U'\u0085'), std::nullopt);
-  EXPECT_EQ(Cp437Transliteration(U'?'), "?");
+TEST(Cp437IconvTransliteration, SpellsTheGlyphsOfControlBytes) {
+  EXPECT_EQ(Cp437IconvTransliteration(U'\u263A'), ":)");
+  EXPECT_EQ(Cp437IconvTransliteration(U'\u2192'), "->");
+  EXPECT_EQ(Cp437IconvTransliteration(U'\u266A'), "");
+  EXPECT_EQ(Cp437IconvTransliteration(U'\u0141'), "L");
+  EXPECT_EQ(Cp437IconvTransliteration(U'\r'), "");
 }
 
 }  // namespace
