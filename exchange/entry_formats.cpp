@@ -6,10 +6,43 @@
 
 namespace pwk::exchange {
 
+namespace {
+
+bool IsBlank(char c, bool cp437) {
+  return c == ' ' || (cp437 && c == '\0');  // byte 0's glyph is a blank
+}
+
+// Quoted when it holds a comma, a quote, a line end or a blank at either end (which some
+// readers would drop). In code page 437 text 13 and 10 are glyphs, not line ends.
+bool NeedsQuotes(std::string_view text, bool cp437) {
+  if (text.empty()) return false;
+  if (IsBlank(text.front(), cp437) || IsBlank(text.back(), cp437)) return true;
+  for (char c : text)
+    if (c == ',' || c == '"' || (!cp437 && (c == '\r' || c == '\n'))) return true;
+  return false;
+}
+
+// Code page 437 text as one CSV field of its glyphs.
+void AppendGlyphField(std::string& out, std::string_view cp437) {
+  if (!NeedsQuotes(cp437, true)) {
+    AppendGlyphsAsUtf8(out, cp437);
+    return;
+  }
+  out += '"';
+  for (;;) {
+    const size_t quote = cp437.find('"');
+    AppendGlyphsAsUtf8(out, cp437.substr(0, quote));
+    if (quote == std::string_view::npos) break;
+    out += "\"\"";
+    cp437.remove_prefix(quote + 1);
+  }
+  out += '"';
+}
+
+}  // namespace
+
 void AppendCsvField(std::string& out, std::string_view utf8) {
-  const bool quoted = utf8.find_first_of(",\"\r\n") != std::string_view::npos ||
-                      (!utf8.empty() && (utf8.front() == ' ' || utf8.back() == ' '));
-  if (!quoted) {
+  if (!NeedsQuotes(utf8, false)) {
     out += utf8;
     return;
   }
@@ -28,19 +61,19 @@ void EntryWriter::Begin(std::string& out) {
 
 void EntryWriter::Add(std::string& out, std::string_view media, std::string_view artist,
                       std::string_view title) {
+  if (format_ == Format::kCsv) {
+    AppendCsvField(out, media);
+    out += ',';
+    AppendGlyphField(out, artist);
+    out += ',';
+    AppendGlyphField(out, title);
+    out += "\r\n";
+    return;
+  }
   artist_.clear();
   title_.clear();
   AppendGlyphsAsUtf8(artist_, artist);
   AppendGlyphsAsUtf8(title_, title);
-  if (format_ == Format::kCsv) {
-    AppendCsvField(out, media);
-    out += ',';
-    AppendCsvField(out, artist_);
-    out += ',';
-    AppendCsvField(out, title_);
-    out += "\r\n";
-    return;
-  }
   // Keys in the order given, not sorted.
   nlohmann::ordered_json object;
   object["media"] = media;

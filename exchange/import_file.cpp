@@ -107,8 +107,9 @@ std::variant<ImportFile, BadFile> ReadImportFile(std::string_view bytes,
       }
       row.media = *media;
     } else {
-      row.format = Field(record, columns.format);
-      row.media = MediaOfFormat(row.format).value_or(0);
+      const std::string_view format = Field(record, columns.format);
+      row.media = MediaOfFormat(format).value_or(0);
+      if (row.media == 0) row.format = format;
     }
     std::string_view artist = Field(record, columns.artist);
     if (file.kind == ImportKind::kDiscogs) artist = WithoutDisambiguation(artist);

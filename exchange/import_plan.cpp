@@ -10,13 +10,22 @@ namespace {
 
 constexpr size_t kListedLines = 20;
 
-// 13 never stands in a text, so it keeps artist and title apart.
-std::string Key(std::string_view artist, std::string_view title) {
-  std::string key(artist);
-  key += '\r';
-  key += title;
-  return key;
-}
+// An artist and title, as views into the entries and rows that outlive the plan's sets.
+struct EntryKey {
+  std::string_view artist;
+  std::string_view title;
+  bool operator==(const EntryKey&) const = default;
+};
+
+struct EntryKeyHash {
+  size_t operator()(const EntryKey& key) const {
+    const size_t artist = std::hash<std::string_view>{}(key.artist);
+    return artist ^ (std::hash<std::string_view>{}(key.title) + 0x9E3779B97F4A7C15ull +
+                     (artist << 6) + (artist >> 2));
+  }
+};
+
+using EntrySet = std::unordered_set<EntryKey, EntryKeyHash>;
 
 std::string Rows(size_t count) {
   return std::to_string(count) + (count == 1 ? " row" : " rows");
@@ -49,12 +58,19 @@ void List(std::string& out, std::string_view what, const std::vector<ListedRow>&
 ImportPlan PlanImport(const ImportFile& file, const std::array<Collection, 5>& existing,
                       int max_entries, bool keep_repeats) {
   ImportPlan plan;
-  std::array<std::unordered_set<std::string>, 5> held;
-  std::array<std::unordered_set<std::string>, 5> taken;
+  std::array<EntrySet, 5> held;   // the collections' own entries
+  std::array<EntrySet, 5> taken;  // the rows taken so far
   std::array<size_t, 5> count{};
   for (size_t m = 0; m < existing.size(); ++m) {
-    for (const Entry& entry : existing[m].entries) held[m].insert(Key(entry.artist, entry.title));
+    held[m].reserve(existing[m].entries.size());
+    for (const Entry& entry : existing[m].entries) held[m].insert({entry.artist, entry.title});
     count[m] = existing[m].entries.size();
+  }
+  for (const ImportRow& row : file.rows)
+    if (row.media != 0) ++plan.rows[MenuIndex(row.media)];
+  for (size_t m = 0; m < taken.size(); ++m) {
+    taken[m].reserve(static_cast<size_t>(plan.rows[m]));
+    plan.added[m].reserve(static_cast<size_t>(plan.rows[m]));
   }
   for (const ImportRow& row : file.rows) {
     if (row.transliterated) plan.transliterated.push_back({row.line, {}});
@@ -64,8 +80,7 @@ ImportPlan PlanImport(const ImportFile& file, const std::array<Collection, 5>& e
       continue;
     }
     const size_t m = MenuIndex(row.media);
-    ++plan.rows[m];
-    std::string key = Key(row.artist, row.title);
+    const EntryKey key{row.artist, row.title};
     if (held[m].contains(key) || (!keep_repeats && taken[m].contains(key))) {
       plan.duplicates.push_back({row.line, {}});
       continue;
@@ -76,7 +91,7 @@ ImportPlan PlanImport(const ImportFile& file, const std::array<Collection, 5>& e
     }
     ++count[m];
     plan.added[m].push_back({row.artist, row.title});
-    if (!keep_repeats) taken[m].insert(std::move(key));
+    if (!keep_repeats) taken[m].insert(key);
   }
   return plan;
 }

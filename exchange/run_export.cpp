@@ -33,6 +33,16 @@ int RunExport(const ExportRequest& request, const CommandContext& context) {
     }
     const bool to_file = !request.output.empty();
     std::string out;
+    if (to_file) {
+      // Most glyphs are one byte of UTF-8: the texts, a little more, and each line's own.
+      size_t text = 0;
+      for (const Loaded& collection : loaded)
+        for (int slot = 1; slot <= collection.count; ++slot)
+          text += collection.store->Artist(slot).size() + collection.store->Title(slot).size();
+      out.reserve(text + text / 4 + loaded.size() * 16 + 64);
+    } else {
+      out.reserve(kFlushBytes + 4096);
+    }
     EntryWriter writer(request.format);
     writer.Begin(out);
     for (const Loaded& collection : loaded) {
