@@ -109,7 +109,8 @@ int main() {
       fs::temp_directory_path() / ("pwk-exchange-bench-" + std::to_string(getpid()));
   const fs::path data = base / "PWK";
   fs::create_directories(data);
-  setenv("PWK_DRIVE_C", base.c_str(), 1);
+  pwk::host::DriveMap drives;
+  drives.SetRoot('C', base.string());
   auto empty_catalogue = [&] {
     for (const std::string& name : kDataFiles) WriteFile(data / name, "");
     WriteFile(data / "CONFIG.DAT", "");
@@ -119,7 +120,7 @@ int main() {
   pwk::exchange::StringOutput err;
   pwk::Settings settings;
   settings.max_entries = pwk::kLargestMaxEntries;
-  const pwk::exchange::CommandContext context{std::nullopt, settings, &out, &err};
+  const pwk::exchange::CommandContext context{drives, std::nullopt, settings, &out, &err};
 
   const fs::path discogs = base / "discogs.csv";
   WriteFile(discogs, DiscogsExport(kImportRows));
@@ -141,15 +142,15 @@ int main() {
     WriteFile(data / kDataFiles[i], Catalogue(kExportEntries, static_cast<int>(i), random));
   // Both write to a file of the same directory, as `platterwick export > FILE` does.
   const fs::path exported = base / "export.csv";
-  const double export_time =
-      Best([] {},
-           [&] {
-             const int fd = ::open(exported.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-             pwk::exchange::FdOutput file(fd, exported.string());
-             const pwk::exchange::CommandContext to_file{std::nullopt, settings, &file, &err};
-             status = pwk::exchange::RunExport({{}, pwk::exchange::Format::kCsv, ""}, to_file);
-             ::close(fd);
-           });
+  const double export_time = Best(
+      [] {},
+      [&] {
+        const int fd = ::open(exported.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pwk::exchange::FdOutput file(fd, exported.string());
+        const pwk::exchange::CommandContext to_file{drives, std::nullopt, settings, &file, &err};
+        status = pwk::exchange::RunExport({{}, pwk::exchange::Format::kCsv, ""}, to_file);
+        ::close(fd);
+      });
   if (status != 0) std::fprintf(stderr, "export failed (%d): %s\n", status, err.text.c_str());
   std::string files;
   for (const std::string& name : kDataFiles) files += " " + (data / name).string();

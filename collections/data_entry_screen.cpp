@@ -70,9 +70,10 @@ bool ChooseSave(Console& con) {
 }
 
 // The entry box of a collection that cannot take one more entry.
-void RefuseFullCollection(Console& con) {
+void RefuseFullCollection(Console& con, int max_entries) {
   TextAt(con, 7, 11, kBlue, kCyan,
-         "This collection is full: it holds 500 entries, the most it can.");
+         "This collection is full: it holds " + std::to_string(max_entries) +
+             " entries, the most it can.");
   TextAt(con, 7, 12, kBlue, kCyan, "Delete an entry with the Edit screen before adding a new one.");
 }
 
@@ -93,9 +94,9 @@ void DataEntryScreen(Catalogue& cat) {
   do {
     const int count = LoadCollection(cat, StoreClearing::kTenBlanks);
     DrawForm(con, cat.StartDate, cat.CurrentMedia.display_name);
-    if (count >= MaxEntries) {
-      // A collection holds at most MaxEntries: the file takes no more.
-      RefuseFullCollection(con);
+    if (count >= cat.settings.max_entries) {
+      // A collection holds at most PWK_MAX_ENTRIES (500 unless set): the file takes no more.
+      RefuseFullCollection(con, cat.settings.max_entries);
       continue;
     }
     TextAt(con, 7, 11, kBlue, kCyan, "Enter Artists name > ");

@@ -10,7 +10,6 @@
 
 #include "collections/media.hpp"
 #include "shell/host_files.hpp"
-#include "shell/host_paths.hpp"
 #include "shell/program_stop.hpp"
 
 namespace pwk::exchange {
@@ -23,33 +22,35 @@ bool IsDirectory(const std::string& path) {
 }
 
 [[noreturn]] void Fail(std::string_view operation, const std::string& path, int error, int number) {
-  std::string message(operation);
-  message += " " + path + ": " + std::strerror(error);
+  std::string message = HostErrorDetail(operation, path, error);
   if (number != 0) message += " (run-time error " + std::to_string(number) + ")";
   throw FileFailure(message);
 }
 
 // The host functions stop the program through IoCheck; here that becomes a failure that
-// names the file. errno still holds the host's error when the stop arrives.
+// names the file, in the stop's own words.
 template <typename Action>
 auto Guarded(std::string_view operation, const std::string& path, Action action) {
   try {
     return action();
   } catch (const ProgramStop& stop) {
-    Fail(operation, path, errno != 0 ? errno : EIO, stop.exit_code);
+    std::string message = stop.detail.empty() ? std::string(operation) + ": " + path : stop.detail;
+    throw FileFailure(message + " (run-time error " + std::to_string(stop.exit_code) + ")");
   }
 }
 
 }  // namespace
 
-std::optional<DataDirectory> FindDataDirectory(std::optional<char> drive, std::string& why) {
+std::optional<DataDirectory> FindDataDirectory(const host::DriveMap& drives,
+                                               std::optional<char> drive, std::string& why) {
   for (char letter : {'C', 'D'}) {
     if (drive && *drive != letter) continue;
-    const std::string root = host::DriveRoot(letter);
+    const std::string root = drives.Root(letter);
     const std::string path = root + "/PWK";
-    if (!root.empty() && IsDirectory(path)) return DataDirectory{letter, path};
+    if (!root.empty() && IsDirectory(path)) return DataDirectory{letter, root, path};
     if (drive) {
-      why = std::string("drive ") + letter + " has no \\PWK (" + path + ")";
+      why = std::string("Platterwick is not installed on drive ") + letter + ": it has no \\PWK (" +
+            path + ")";
       return std::nullopt;
     }
   }
@@ -77,7 +78,9 @@ std::string ReadBytes(const std::string& path) {
   int fd;
   do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   while (fd < 0 && errno == EINTR);
-  if (fd < 0) Fail("cannot read", path, errno, host::ErrorNumber(errno, host::Access::kRead, path));
+  if (fd < 0)
+    Fail("cannot open for reading", path, errno,
+         host::ErrorNumber(errno, host::Access::kRead, path));
   std::string bytes;
   struct stat info;
   if (::fstat(fd, &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));
@@ -98,7 +101,6 @@ std::string ReadBytes(const std::string& path) {
 }
 
 int LoadEntries(const std::string& path, EntryStore& store) {
-  errno = 0;
   return Guarded("cannot read", path, [&] {
     store.Clear({});
     return store.Load(path);
@@ -116,7 +118,6 @@ std::vector<Entry> LoadEntries(const std::string& path) {
 }
 
 void WriteBytes(const std::string& path, std::string_view bytes) {
-  errno = 0;
   Guarded("cannot write", path, [&] { host::ReplaceFile(path, bytes); });
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "collections/entry_store.hpp"
+#include "shell/host_paths.hpp"
 
 namespace pwk::exchange {
 
@@ -20,12 +21,14 @@ struct FileFailure : std::runtime_error {
 
 struct DataDirectory {
   char drive = 'C';
+  std::string root;  // the host directory of the drive's root
   std::string path;  // the host directory of \PWK
 };
 
 // \PWK of the drive asked for, else of drive C when it has one, else of drive D; nullopt
 // and why when there is none.
-std::optional<DataDirectory> FindDataDirectory(std::optional<char> drive, std::string& why);
+std::optional<DataDirectory> FindDataDirectory(const host::DriveMap& drives,
+                                               std::optional<char> drive, std::string& why);
 
 // The host path of a file of the data directory: the media's file, or CONFIG.DAT.
 std::string MediaFile(const DataDirectory& directory, char letter);

@@ -5,8 +5,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "shell/console.hpp"
-
 namespace pwk::exchange {
 
 void FdOutput::Write(std::string_view bytes) {
@@ -48,16 +46,9 @@ void Complain(const CommandContext& context, std::string_view name, std::string_
 
 int RunOnData(std::string_view name, const CommandContext& context,
               const std::function<int(const DataDirectory&)>& body) {
-  // The host layer writes a run-time error at the console's cursor before it stops: here
-  // nobody sees that console, but it must be there.
-  Console console;
-  InstallConsole(&console);
-  struct Uninstall {
-    ~Uninstall() { InstallConsole(nullptr); }
-  } uninstall;
   try {
     std::string why;
-    std::optional<DataDirectory> directory = FindDataDirectory(context.drive, why);
+    std::optional<DataDirectory> directory = FindDataDirectory(context.drives, context.drive, why);
     if (!directory) {
       Complain(context, name, why);
       return kExitBad;

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "exchange/catalogue_files.hpp"
+#include "shell/clock.hpp"
+#include "shell/host_paths.hpp"
 #include "shell/settings.hpp"
 
 namespace pwk::exchange {
@@ -36,11 +38,13 @@ class StringOutput : public Output {
 };
 
 struct CommandContext {
+  host::DriveMap drives;
   std::optional<char> drive;  // --drive; else C when it has \PWK, else D
   Settings settings;
   Output* out = nullptr;
   Output* err = nullptr;
-  int input_fd = 0;  // what the file name "-" reads
+  const host::Clock* clock = nullptr;  // the date of a printout
+  int input_fd = 0;                    // what the file name "-" reads
 };
 
 // The subcommands' exit statuses.

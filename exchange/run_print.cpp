@@ -2,36 +2,15 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "collections/alphabetical_printout.hpp"
 #include "collections/media.hpp"
 #include "exchange/subcommands.hpp"
-#include "shell/printer.hpp"
+#include "shell/catalogue.hpp"
+#include "shell/console.hpp"
 #include "shell/program_stop.hpp"
-#include "shell/screen_kit.hpp"
-#include "shell/system_date.hpp"
 
 namespace pwk::exchange {
-
-namespace {
-
-// The screens find their files in \PWK of the drive that holds the working directory.
-class WorkingDirectory {
- public:
-  explicit WorkingDirectory(const std::string& path) : old_(std::filesystem::current_path()) {
-    std::filesystem::current_path(path);
-  }
-  ~WorkingDirectory() {
-    std::error_code ignored;
-    std::filesystem::current_path(old_, ignored);
-  }
-
- private:
-  std::filesystem::path old_;
-};
-
-}  // namespace
 
 int RunPrint(const PrintRequest& request, const CommandContext& context) {
   return RunOnData("print", context, [&](const DataDirectory& directory) {
@@ -39,25 +18,25 @@ int RunPrint(const PrintRequest& request, const CommandContext& context) {
     for (const std::string& path :
          {MediaFile(directory, request.media), DataFile(directory, "CONFIG.DAT")}) {
       if (::access(path.c_str(), R_OK) != 0)
-        throw FileFailure("cannot read " + path + ": " + std::strerror(errno));
+        throw FileFailure(HostErrorDetail("cannot open for reading", path, errno));
     }
-    WorkingDirectory here(directory.path);
-    BindMedia(request.media);
-    StartDate = host::SystemDate();
-    PrinterStream& printer = Printer();
-    printer.SetCharset(request.charset.value_or(context.settings.printer_charset));
-    printer.SendTo([&](std::string_view bytes) { context.out->Write(bytes); });
-    struct Restore {
-      PrinterStream& printer;
-      ~Restore() {
-        printer.Close();
-        printer.SetCharset(PrinterCharset::kCp437);
-      }
-    } restore{printer};
+    // The printout is the collection menu's own, on a catalogue that nobody sees. Its files
+    // are those of \PWK on the current drive: that catalogue knows the chosen drive only,
+    // as its drive C, so \PWK is the chosen one's wherever the command runs.
+    host::DriveMap drives;
+    drives.SetRoot('C', directory.root);
+    const host::SystemClock system_clock;
+    Console console;
+    Settings settings = context.settings;
+    settings.printer_charset = request.charset.value_or(context.settings.printer_charset);
+    Catalogue cat(console, context.clock != nullptr ? *context.clock : system_clock,
+                  std::move(drives), {}, settings);
+    BindMedia(cat.CurrentMedia, request.media);
+    cat.printer.SendTo([&](std::string_view bytes) { context.out->Write(bytes); });
     try {
-      AlphabeticalPrintout();
+      AlphabeticalPrintout(cat);
     } catch (const ProgramStop& stop) {
-      throw FileFailure("printing the listing failed: " + stop.message);
+      throw FileFailure(stop.detail.empty() ? "printing failed: " + stop.message : stop.detail);
     }
     return kExitDone;
   });

@@ -1,11 +1,15 @@
 // PWK.EXE: the catalogue program.
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "shell/catalogue.hpp"
 #include "shell/clock.hpp"
 #include "shell/host_paths.hpp"
 #include "shell/program_info.hpp"
 #include "shell/program_main.hpp"
+#include "shell/settings.hpp"
 #include "shell/startup.hpp"
 
 namespace {
@@ -20,7 +24,8 @@ const pwk::ProgramInfo kInfo{
      pwk::Setting::kMaxEntries},
     "  0    the main menu was left with Esc or 0\n"
     "  1    no terminal it can drive (TERM unset or \"dumb\", or not a terminal)\n"
-    "  2    run-time error 2 (a data file is missing), or a bad PWK_MAX_ENTRIES\n"
+    "  2    run-time error 2 (a data file is missing), or a bad PWK_MAX_ENTRIES or\n"
+    "       PWK_PRINTER_CHARSET\n"
     "  NNN  another run-time error, by its number: 3 path not found, 5 access denied,\n"
     "       101 disk write error, 150-162 device errors (152 drive not ready)\n"
     "  255  Ctrl-C\n"
@@ -30,11 +35,18 @@ const pwk::ProgramInfo kInfo{
 
 int main(int argc, char** argv) {
   if (auto answered = pwk::AnswerInfoRequest(argc, argv, kInfo)) return *answered;
-  return pwk::RunOnTerminal("PWK.EXE", [](pwk::Console& console) {
+  // A bad setting is told before the terminal is taken over.
+  std::string error;
+  const std::optional<pwk::Settings> settings = pwk::ReadSettingsFromEnvironment(error);
+  if (!settings) {
+    std::fprintf(stderr, "PWK.EXE: %s\n", error.c_str());
+    return 2;
+  }
+  return pwk::RunOnTerminal("PWK.EXE", [&](pwk::Console& console) {
     const pwk::host::SystemClock clock;
     const char* printer = std::getenv("PWK_PRINTER");
     pwk::Catalogue catalogue(console, clock, pwk::host::DriveMap::FromEnvironment(),
-                             printer != nullptr ? printer : "");
+                             printer != nullptr ? printer : "", *settings);
     pwk::RunCatalogue(catalogue);
   });
 }

@@ -26,7 +26,9 @@ class ExportTest : public ::testing::Test {
     err.text.clear();
     return RunExport(request, Context());
   }
-  CommandContext Context() { return CommandContext{std::nullopt, Settings{}, &out, &err}; }
+  CommandContext Context() {
+    return CommandContext{drive.Drives(), std::nullopt, Settings{}, &out, &err};
+  }
 
   testing::TempDrive drive;
   StringOutput out;
@@ -76,17 +78,40 @@ TEST_F(ExportTest, AMissingFileIsOneLineAndNoOutput) {
   std::filesystem::remove(drive.Data("ETDATA.DAT"));
   EXPECT_EQ(Export({}), 2);
   EXPECT_EQ(out.text, "");
-  EXPECT_EQ(err.text, "platterwick export: cannot read " + drive.Data("ETDATA.DAT") +
+  EXPECT_EQ(err.text, "platterwick export: cannot open for reading: " + drive.Data("ETDATA.DAT") +
                           ": No such file or directory (run-time error 2)\n");
 }
 
-TEST_F(ExportTest, NoInstalledCatalogue) {
+TEST_F(ExportTest, TheDriveWithAPwkOrTheOneChosen) {
+  testing::TempDrive d;
+  d.Write("CDDATA.DAT", "ON D\r\nTITLE\r\n");
+  host::DriveMap drives = drive.Drives();
+  drives.SetRoot('D', d.Root());
+  CommandContext context{drives, std::nullopt, Settings{}, &out, &err};
+  // C first, while it has \PWK.
+  drive.Write("CDDATA.DAT", "ON C\r\nTITLE\r\n");
+  ASSERT_EQ(RunExport({{'D'}, Format::kCsv, ""}, context), 0) << err.text;
+  EXPECT_EQ(out.text, "media,artist,title\r\ncd,ON C,TITLE\r\n");
+  out.text.clear();
+  context.drive = 'D';
+  ASSERT_EQ(RunExport({{'D'}, Format::kCsv, ""}, context), 0) << err.text;
+  EXPECT_EQ(out.text, "media,artist,title\r\ncd,ON D,TITLE\r\n");
   std::filesystem::remove_all(drive.Root() + "/PWK");
-  const std::string base = drive.Root();
-  setenv("PWK_DRIVE_D", (base + "/nothing").c_str(), 1);
-  EXPECT_EQ(Export({}), 2);
-  unsetenv("PWK_DRIVE_D");
-  EXPECT_NE(err.text.find("Platterwick is not installed"), std::string::npos) << err.text;
+  context.drive.reset();
+  out.text.clear();
+  ASSERT_EQ(RunExport({{'D'}, Format::kCsv, ""}, context), 0) << err.text;
+  EXPECT_EQ(out.text, "media,artist,title\r\ncd,ON D,TITLE\r\n");
+  std::filesystem::remove_all(d.Root() + "/PWK");
+  EXPECT_EQ(RunExport({}, context), 2);
+  EXPECT_EQ(err.text,
+            "platterwick export: Platterwick is not installed: neither drive C nor drive D has a "
+            "\\PWK (run platterwick without arguments to install it)\n");
+  context.drive = 'D';
+  err.text.clear();
+  EXPECT_EQ(RunExport({}, context), 2);
+  EXPECT_EQ(err.text,
+            "platterwick export: Platterwick is not installed on drive D: it has no \\PWK (" +
+                d.Root() + "/PWK)\n");
 }
 
 // Texts holding every byte a text can hold: 1 to 255 but 13 (a line end) and 26 (the end

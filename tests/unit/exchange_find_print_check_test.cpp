@@ -9,10 +9,9 @@
 #include "collections/media.hpp"
 #include "exchange/data_check.hpp"
 #include "exchange/subcommands.hpp"
+#include "shell/catalogue.hpp"
 #include "shell/cp437_utf8.hpp"
 #include "shell/printer.hpp"
-#include "shell/screen_kit.hpp"
-#include "shell/system_date.hpp"
 #include "tests/support/headless.hpp"
 
 namespace pwk::exchange {
@@ -32,9 +31,10 @@ class DataTest : public ::testing::Test {
   CommandContext Context(Settings settings = {}) {
     out.text.clear();
     err.text.clear();
-    return CommandContext{std::nullopt, settings, &out, &err};
+    return CommandContext{drive.Drives(), std::nullopt, settings, &out, &err, &clock};
   }
 
+  host::FixedClock clock{testing::kTestDay};
   testing::TempDrive drive;
   StringOutput out;
   StringOutput err;
@@ -87,17 +87,17 @@ class PrintTest : public DataTest {
  protected:
   void SetUp() override {
     DataTest::SetUp();
-    unsetenv("PWK_PRINTER");
     drive.Write("CDDATA.DAT", "U2\r\nWAR\r\nBJ\x99RK\r\nDEBUT\r\n\x01 SMILE\r\nNOT PRINTED\r\n");
   }
-  // What the P key of the collection menu prints today.
-  std::string PKeyListing(char media) {
+  // What the P key of the collection menu prints on the test day, in the charset given.
+  std::string PKeyListing(char media, PrinterCharset charset = PrinterCharset::kCp437) {
     testing::HeadlessConsole screen;
-    Printer().Close();
-    BindMedia(media);
-    StartDate = host::SystemDate();
-    AlphabeticalPrintout();
-    Printer().Close();
+    {
+      testing::TestCatalogue cat(screen.console, drive);
+      cat.printer.SetCharset(charset);
+      BindMedia(cat.CurrentMedia, media);
+      AlphabeticalPrintout(cat);
+    }
     std::string printed = drive.Read("LPT1.PRN");
     std::filesystem::remove(drive.Data("LPT1.PRN"));
     return printed;
@@ -131,9 +131,7 @@ TEST_F(PrintTest, TheBytesOfThePKeyInEitherCharset) {
 
 TEST_F(PrintTest, APrinterSetToUtf8PrintsThePKeyListingAsGlyphs) {
   const std::string listing = PKeyListing('D');
-  Printer().SetCharset(PrinterCharset::kUtf8);
-  const std::string glyphs = PKeyListing('D');
-  Printer().SetCharset(PrinterCharset::kCp437);
+  const std::string glyphs = PKeyListing('D', PrinterCharset::kUtf8);
   EXPECT_EQ(RunPrint({'D', PrinterCharset::kUtf8}, Context()), 0);
   EXPECT_EQ(glyphs, out.text);
   EXPECT_NE(glyphs, listing);
@@ -143,7 +141,7 @@ TEST_F(PrintTest, AMissingProfileIsNamed) {
   std::filesystem::remove(drive.Data("CONFIG.DAT"));
   EXPECT_EQ(RunPrint({'D', std::nullopt}, Context()), 2);
   EXPECT_EQ(out.text, "");
-  EXPECT_EQ(err.text, "platterwick print: cannot read " + drive.Data("CONFIG.DAT") +
+  EXPECT_EQ(err.text, "platterwick print: cannot open for reading: " + drive.Data("CONFIG.DAT") +
                           ": No such file or directory\n");
 }
 
@@ -197,13 +195,14 @@ using CheckTest = DataTest;
 TEST_F(CheckTest, NothingOnFilesTheProgramWrote) {
   // Entries saved by data entry, and rewritten by the edit screen.
   testing::HeadlessConsole screen;
-  BindMedia('D');
-  AppendEntry({"ABBA", "GOLD"});
-  AppendEntry({"", ""});
-  BindMedia('W');
-  AppendEntry({"QUEEN", "LIVE"});
-  LoadCollection();
-  RewriteCollection(1);
+  testing::TestCatalogue cat(screen.console, drive);
+  BindMedia(cat.CurrentMedia, 'D');
+  AppendEntry(cat, {"ABBA", "GOLD"});
+  AppendEntry(cat, {"", ""});
+  BindMedia(cat.CurrentMedia, 'W');
+  AppendEntry(cat, {"QUEEN", "LIVE"});
+  LoadCollection(cat);
+  RewriteCollection(cat, 1);
   // And an import into a collection that has entries and one that has none.
   const std::string csv = drive.Root() + "/new.csv";
   testing::WriteHostFile(csv, "media,artist,title\ncd,queen,innuendo\nalbum,yes,fragile\n");

@@ -261,8 +261,8 @@ TEST(Import, TableOfFiles) {
     testing::WriteHostFile(input, c.input);
     StringOutput out;
     StringOutput err;
-    CommandContext context{std::nullopt, Settings{PrinterCharset::kCp437, c.max_entries}, &out,
-                           &err};
+    CommandContext context{drive.Drives(), std::nullopt,
+                           Settings{PrinterCharset::kCp437, c.max_entries}, &out, &err};
     ImportRequest request = c.request;
     request.file = input;
     const int status = RunImport(request, context);
