@@ -1,0 +1,74 @@
+#include "cli/exchange_options.hpp"
+
+#include <unistd.h>
+
+#include "exchange/media_names.hpp"
+#include "shell/clock.hpp"
+#include "shell/settings.hpp"
+
+namespace pwk::cli {
+
+CLI::Validator MediaValidator() {
+  return CLI::Validator(
+      [](std::string& value) -> std::string {
+        if (exchange::MediaByName(value)) return {};
+        return "\"" + value + "\" is not a media: cd, tape, album, 8track or wish";
+      },
+      "cd|tape|album|8track|wish");
+}
+
+CLI::Validator FormatValidator() {
+  return CLI::Validator(
+      [](std::string& value) -> std::string {
+        if (value == "csv" || value == "json") return {};
+        return "\"" + value + "\" is not a format: csv or json";
+      },
+      "csv|json");
+}
+
+CLI::Validator CharsetValidator() {
+  return CLI::Validator(
+      [](std::string& value) -> std::string {
+        if (ParsePrinterCharset(value)) return {};
+        return "\"" + value + "\" is not a charset: cp437 or utf-8";
+      },
+      "cp437|utf-8");
+}
+
+char MediaLetter(const std::string& name) {
+  return exchange::MediaByName(name).value();
+}
+
+exchange::Format FormatOf(const std::string& name) {
+  return name == "json" ? exchange::Format::kJson : exchange::Format::kCsv;
+}
+
+int RunExchange(const char* name, const CommonOptions& common,
+                const std::function<int(const exchange::CommandContext&)>& body) {
+  exchange::FdOutput out(STDOUT_FILENO, "standard output");
+  exchange::FdOutput err(STDERR_FILENO, "standard error");
+  std::string error;
+  const std::optional<Settings> settings = ReadSettingsFromEnvironment(error);
+  if (!settings) {
+    err.Write("platterwick " + std::string(name) + ": " + error + "\n");
+    return exchange::kExitBad;
+  }
+  const host::SystemClock clock;
+  exchange::CommandContext context{
+      host::DriveMap::FromEnvironment(),
+      common.drive != 0 ? std::optional<char>(common.drive) : std::nullopt,
+      *settings,
+      &out,
+      &err,
+      &clock,
+      STDIN_FILENO};
+  try {
+    return body(context);
+  } catch (const exchange::FileFailure& failure) {
+    // Standard output that cannot be written (a full disk under "> FILE").
+    exchange::Complain(context, name, failure.what());
+    return exchange::kExitBad;
+  }
+}
+
+}  // namespace pwk::cli

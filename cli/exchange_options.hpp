@@ -1,0 +1,32 @@
+#pragma once
+// What the export, import, find, print and check subcommands share on the command line:
+// media names, output formats, and the context their bodies run in.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "cli/subcommand.hpp"
+#include "exchange/command_io.hpp"
+#include "exchange/entry_formats.hpp"
+
+namespace pwk::cli {
+
+// Checks a media name (cd, tape, album, 8track, wish, or a display name, in any case).
+CLI::Validator MediaValidator();
+// Checks csv or json.
+CLI::Validator FormatValidator();
+// Checks cp437 or utf-8.
+CLI::Validator CharsetValidator();
+
+// The letter of a name MediaValidator passed.
+char MediaLetter(const std::string& name);
+exchange::Format FormatOf(const std::string& name);
+
+// Runs a subcommand's body on the installed \PWK with standard output and standard
+// error, the drives and the settings of the environment; a bad setting is one line and
+// exit status 2.
+int RunExchange(const char* name, const CommonOptions& common,
+                const std::function<int(const exchange::CommandContext&)>& body);
+
+}  // namespace pwk::cli

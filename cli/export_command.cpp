@@ -1,0 +1,46 @@
+#include "cli/export_command.hpp"
+
+#include <memory>
+
+#include "cli/exchange_options.hpp"
+#include "exchange/subcommands.hpp"
+
+namespace pwk::cli {
+
+namespace {
+
+struct ExportOptions {
+  std::vector<std::string> media;
+  std::string format = "csv";
+  std::string output;
+};
+
+}  // namespace
+
+SubcommandRun SetUpExport(CLI::App& command, const CommonOptions& common) {
+  auto options = std::make_shared<ExportOptions>();
+  command.footer(
+      "Every entry of the chosen collections (all five when no --media is given), in file\n"
+      "order, media in the main menu's order. CSV: RFC 4180, UTF-8, header\n"
+      "media,artist,title, CR LF line ends. JSON: one array of objects with media, artist\n"
+      "and title. Each byte of the data files is written as the glyph the screen shows.");
+  command.add_option("--media", options->media, "a collection to export; may be repeated")
+      ->check(MediaValidator())
+      ->expected(1)
+      ->take_all();
+  command.add_option("--format", options->format, "csv (the default) or json")
+      ->check(FormatValidator());
+  command.add_option("--output", options->output,
+                     "the file to write, replaced whole (default: standard output)");
+  return [options, &common] {
+    return RunExchange("export", common, [&](const exchange::CommandContext& context) {
+      exchange::ExportRequest request;
+      for (const std::string& name : options->media) request.media.push_back(MediaLetter(name));
+      request.format = FormatOf(options->format);
+      request.output = options->output;
+      return exchange::RunExport(request, context);
+    });
+  };
+}
+
+}  // namespace pwk::cli

@@ -1,0 +1,40 @@
+#include "cli/find_command.hpp"
+
+#include <memory>
+
+#include "cli/exchange_options.hpp"
+#include "exchange/subcommands.hpp"
+
+namespace pwk::cli {
+
+namespace {
+
+struct FindOptions {
+  std::string text;
+  std::string format;
+};
+
+}  // namespace
+
+SubcommandRun SetUpFind(CLI::App& command, const CommonOptions& common) {
+  auto options = std::make_shared<FindOptions>();
+  command.footer(
+      "Every entry of the five collections whose artist or title holds TEXT, ignoring case\n"
+      "(a to z, and the code page 437 letters with both cases: \u00E7 \u00FC \u00E9 \u00E4 "
+      "\u00E5 \u00E6 \u00F6 \u00F1), as\n"
+      "aligned columns media, artist, title. Exit status 1 when nothing is found.");
+  command.add_option("TEXT", options->text, "the text to find, converted as import converts it")
+      ->required();
+  command.add_option("--format", options->format, "csv or json instead of columns")
+      ->check(FormatValidator());
+  return [options, &common] {
+    return RunExchange("find", common, [&](const exchange::CommandContext& context) {
+      exchange::FindRequest request;
+      request.text = options->text;
+      if (!options->format.empty()) request.format = FormatOf(options->format);
+      return exchange::RunFind(request, context);
+    });
+  };
+}
+
+}  // namespace pwk::cli

@@ -1,0 +1,52 @@
+#include "cli/import_command.hpp"
+
+#include <memory>
+
+#include "cli/exchange_options.hpp"
+#include "exchange/subcommands.hpp"
+
+namespace pwk::cli {
+
+namespace {
+
+struct ImportOptions {
+  std::string file;
+  std::string media;
+  bool as_is = false;
+  bool dry_run = false;
+};
+
+}  // namespace
+
+SubcommandRun SetUpImport(CLI::App& command, const CommonOptions& common) {
+  auto options = std::make_shared<ImportOptions>();
+  command.footer(
+      "FILE is this program's own CSV (header media,artist,title; the media column may be\n"
+      "left out when --media is given) or a Discogs collection export (columns Artist,\n"
+      "Title and Format among others). Texts are converted to code page 437 (what it lacks\n"
+      "is transliterated) and upper-cased as data entry does; entries already in a\n"
+      "collection are skipped. A summary goes to standard error. Exit status 1 when a\n"
+      "collection was too full to take every row; 2 for a bad file, of which nothing is\n"
+      "written.");
+  command.add_option("FILE", options->file, "the file to import; - reads standard input")
+      ->required();
+  command
+      .add_option("--media", options->media,
+                  "the collection of every row, whatever the file's media or Format says")
+      ->check(MediaValidator());
+  command.add_flag("--as-is", options->as_is,
+                   "the raw form, to restore an export: no upper-casing, every glyph its byte");
+  command.add_flag("--dry-run", options->dry_run, "print the summary, write nothing");
+  return [options, &common] {
+    return RunExchange("import", common, [&](const exchange::CommandContext& context) {
+      exchange::ImportRequest request;
+      request.file = options->file;
+      if (!options->media.empty()) request.media = MediaLetter(options->media);
+      request.as_is = options->as_is;
+      request.dry_run = options->dry_run;
+      return exchange::RunImport(request, context);
+    });
+  };
+}
+
+}  // namespace pwk::cli

@@ -1,0 +1,292 @@
+"""The platterwick command's subcommands on the real programs: a Discogs export imported and
+then seen by PWK.EXE, the listing printed for today's printers, check, the settings, and the
+command lines that are refused."""
+
+import glob
+import os
+import subprocess
+import unittest
+
+from pwkterm import DIST, Drive, Session, cp437, start_catalogue
+
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures")
+DISCOGS = os.path.join(FIXTURES, "import", "discogs_collection.csv")
+# Both programs print on the same fixed day.
+DAY = "2027-03-15 10:00:00"
+
+
+def faketime_env(when):
+    """A program's clock at a fixed date and time, through libfaketime."""
+    library = sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1"))
+    if not library:
+        raise unittest.SkipTest("libfaketime is missing (apt-get install libfaketime)")
+    return {"LD_PRELOAD": library[0], "FAKETIME": "@" + when, "TZ": "UTC"}
+
+
+def platterwick(drive, *args, env=None, stdin=None):
+    """The platterwick command on the drive: (exit status, standard output, standard error)."""
+    full_env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": "C.UTF-8",
+                "LC_ALL": "C.UTF-8", "HOME": drive.base}
+    full_env.update(drive.env())
+    full_env.update(faketime_env(DAY))
+    full_env.update(env or {})
+    done = subprocess.run([os.path.join(DIST, "platterwick")] + list(args), env=full_env,
+                          input=stdin, capture_output=True, timeout=60)
+    return done.returncode, done.stdout, done.stderr.decode("utf-8", "replace")
+
+
+def glyphs(listing):
+    """Printer bytes as UTF-8 glyphs, CR and LF kept as line ends."""
+    return "".join(ch if ch in "\r\n" else cp437(bytes([ord(ch)])) for ch in
+                   listing.decode("latin-1")).encode("utf-8")
+
+
+class ImportedThenSeen(unittest.TestCase):
+    """What the import writes is what the screens find, as if it had been typed."""
+
+    def setUp(self):
+        self.drive = Drive()
+        self.addCleanup(self.drive.cleanup)
+
+    def session(self):
+        pwk = Session(self.drive, env=faketime_env(DAY))
+        self.addCleanup(pwk.close)
+        start_catalogue(pwk)
+        pwk.press("d")
+        pwk.wait_text(32, 2, "Compact Disc Collection ")
+        return pwk
+
+    def test_a_discogs_export_in_the_view_the_search_and_the_edit_screen(self):
+        status, out, err = platterwick(self.drive, "import", DISCOGS)
+        self.assertEqual(status, 0, err)
+        self.assertIn("Compact Discs: 5 new entries", err)
+        self.assertIn("Duplicates skipped: 1 row, line 12", err)
+        self.assertIn("Left out, their format names no media: 2 rows, lines 6 (File, FLAC, Album), "
+                      "10 (DVD, NTSC)", err)
+        self.assertEqual(out, b"")
+        self.assertEqual(self.drive.read("ALDATA.DAT"), b"NIRVANA\r\nNEVERMIND\r\n")
+        pwk = self.session()
+        # The view: ordered by the artist's first two characters, file order within.
+        pwk.press("v")
+        listed = [("10CC", "SHEET MUSIC"), ("ABBA", "GOLD"), (cp437(b"BJ\x94RK"), "DEBUT"),
+                  ("CROSBY, STILLS & NASH", 'SUITE: JUDY "BLUE" EYES'),
+                  (cp437(b"SIGUR R\xa2S"), cp37_agaetis())]
+        for row, (artist, title) in enumerate(listed, 7):
+            pwk.wait_text(3, row, artist)
+            pwk.wait_text(34, row, title)
+        self.assertEqual(pwk.text(3, 12, 10).strip(), "")
+        pwk.press("Esc")
+        pwk.wait_text(32, 2, "Compact Disc Collection ")
+        # The artist search finds the imported Björk when björk is typed.
+        pwk.press("s")
+        pwk.wait_text(12, 11, "Search Parameter:---> ")
+        pwk.type("bj\u00f6rk")
+        pwk.press("Enter")
+        pwk.wait_text(3, 11, cp437(b"BJ\x94RK"))
+        pwk.wait_text(34, 11, "DEBUT")
+        pwk.press("Enter")
+        pwk.wait_text(6, 25, "Esc")
+        pwk.press("Esc")
+        pwk.wait_text(32, 2, "Compact Disc Collection ")
+        # The edit screen finds an imported title typed in lower case.
+        pwk.press("e")
+        pwk.wait_text(35, 2, "Edit Screen")
+        pwk.type("suite: judy \"blue\" eyes")
+        pwk.press("Enter")
+        pwk.wait_text(7, 12, "rtist >> CROSBY, STILLS & NASH")
+        pwk.press("Esc")
+        pwk.wait_text(32, 2, "Compact Disc Collection ")
+        pwk.press("Esc", "Esc")
+        self.assertEqual(pwk.wait_exit(), 0)
+
+    def test_standard_input_and_a_bad_file_that_writes_nothing(self):
+        status, _, err = platterwick(self.drive, "import", "-", "--media", "wish",
+                                     stdin=b"artist,title\nyes,fragile\n")
+        self.assertEqual(status, 0, err)
+        self.assertEqual(self.drive.read("WISHFILE.DAT"), b"YES\r\nFRAGILE\r\n")
+        status, out, err = platterwick(self.drive, "import", "-",
+                                       stdin=b"media,artist,title\ncd,a,b\ncd,\"open,b\ncd,c,d\n")
+        self.assertEqual((status, out), (2, b""))
+        self.assertEqual(err, "platterwick import: (standard input):3: unbalanced quote\n")
+        self.assertEqual(self.drive.read("CDDATA.DAT"), b"")
+
+
+def cp37_agaetis():
+    # Á has no code page 437 form (A); æ has, 145, which upper-casing leaves.
+    return cp437(b"AG\x91TIS BYRJUN")
+
+
+class Printouts(unittest.TestCase):
+    """print gives the P key's bytes; in UTF-8 the same converted glyph by glyph."""
+
+    DISCS = b"U2\r\nWAR\r\nBEATLES\r\nABBEY ROAD\r\nBJ\x99RK\r\nDEBUT\r\n"
+
+    def setUp(self):
+        self.drive = Drive(files={"CDDATA.DAT": self.DISCS})
+        self.addCleanup(self.drive.cleanup)
+
+    def p_key(self, env=None):
+        """The listing PWK.EXE prints on key P, on the shared day."""
+        full_env = faketime_env(DAY)
+        full_env.update(env or {})
+        with Session(self.drive, env=full_env) as pwk:
+            start_catalogue(pwk)
+            pwk.press("d")
+            pwk.wait_text(32, 2, "Compact Disc Collection ")
+            before = len(self.drive.printed())
+            pwk.press("p")
+            pwk.wait_text(32, 2, "Compact Disc Collection ")
+            pwk.press("Esc", "Esc")
+            self.assertEqual(pwk.wait_exit(), 0)
+        return self.drive.printed()[before:]
+
+    def test_print_in_either_charset_and_the_p_key_with_the_setting(self):
+        listing = self.p_key()
+        self.assertIn(b"\xc9\xcd\xcd", listing)
+        self.assertIn(b"Monday, March 15, 2027 Compact Disc Collection", listing)
+        status, out, err = platterwick(self.drive, "print", "cd")
+        self.assertEqual((status, err), (0, ""))
+        self.assertEqual(out, listing)
+        status, out, err = platterwick(self.drive, "print", "CD", "--charset", "utf-8")
+        self.assertEqual((status, err), (0, ""))
+        self.assertEqual(out, glyphs(listing))
+        self.assertIn("\u2554\u2550\u2550".encode(), out)
+        self.assertEqual(self.p_key({"PWK_PRINTER_CHARSET": "utf-8"}), glyphs(listing))
+        status, out, _ = platterwick(self.drive, "print", "cd", env={"PWK_PRINTER_CHARSET": "utf-8"})
+        self.assertEqual(out, glyphs(listing))
+        status, out, _ = platterwick(self.drive, "print", "cd", "--charset", "cp437",
+                                     env={"PWK_PRINTER_CHARSET": "utf-8"})
+        self.assertEqual(out, listing)
+
+
+class Settings(unittest.TestCase):
+    def test_a_bad_setting_is_one_line_and_exit_2(self):
+        with Drive() as drive:
+            for env, name in (({"PWK_MAX_ENTRIES": "0"}, "PWK_MAX_ENTRIES"),
+                              ({"PWK_MAX_ENTRIES": "lots"}, "PWK_MAX_ENTRIES"),
+                              ({"PWK_PRINTER_CHARSET": "latin1"}, "PWK_PRINTER_CHARSET")):
+                with self.subTest(env=env):
+                    pwk = Session(drive, env=env)
+                    self.assertEqual(pwk.wait_exit(), 2)
+                    self.assertIn(name, pwk.output())
+                    self.assertEqual(pwk.output().strip().count("\n"), 0, pwk.output())
+                    status, out, err = platterwick(drive, "check", env=env)
+                    self.assertEqual((status, out), (2, b""))
+                    self.assertEqual(err.count("\n"), 1)
+                    self.assertIn(name, err)
+
+    def test_data_entry_refuses_at_pwk_max_entries(self):
+        with Drive(files={"CDDATA.DAT": b"A\r\n1\r\nB\r\n2\r\n"}) as drive:
+            with Session(drive, env={"PWK_MAX_ENTRIES": "2"}) as pwk:
+                start_catalogue(pwk)
+                pwk.press("d")
+                pwk.wait_text(32, 2, "Compact Disc Collection ")
+                pwk.press("n")
+                pwk.wait_text(7, 11, "This collection is full: it holds 2 entries, the most it can.")
+                pwk.press("Esc")
+                pwk.wait_text(32, 2, "Compact Disc Collection ")
+                pwk.press("Esc", "Esc")
+                self.assertEqual(pwk.wait_exit(), 0)
+            # The import takes what fits and says the rest.
+            csv = os.path.join(drive.base, "more.csv")
+            with open(csv, "wb") as f:
+                f.write(b"artist,title\nc,3\nd,4\n")
+            status, _, err = platterwick(drive, "import", csv, "--media", "cd",
+                                         env={"PWK_MAX_ENTRIES": "3"})
+            self.assertEqual(status, 1, err)
+            self.assertIn("Not imported, the collection is full (3 entries): 1 row, line 3", err)
+            self.assertEqual(drive.read("CDDATA.DAT"), b"A\r\n1\r\nB\r\n2\r\nC\r\n3\r\n")
+
+
+class CommandLines(unittest.TestCase):
+    def test_help_for_each_subcommand(self):
+        with Drive() as drive:
+            for name in ("export", "import", "find", "print", "check"):
+                with self.subTest(name=name):
+                    status, out, err = platterwick(drive, name, "--help")
+                    self.assertEqual((status, err), (0, ""))
+                    self.assertTrue(out.startswith(b"Usage: platterwick " + name.encode()), out)
+
+    def test_refused_command_lines_are_one_line_and_exit_2(self):
+        with Drive() as drive:
+            for args in (["export", "--media", "vhs"], ["export", "--format", "xml"],
+                         ["find", "x", "--format", "xml"], ["print", "vhs"], ["print"],
+                         ["print", "cd", "--charset", "latin1"], ["import"], ["bogus"],
+                         ["check", "--bogus"], ["--drive", "E", "check"], ["import", "a", "b"]):
+                with self.subTest(args=args):
+                    status, out, err = platterwick(drive, *args)
+                    self.assertEqual((status, out), (2, b""))
+                    self.assertEqual(err.count("\n"), 1, err)
+
+    def test_the_drive_before_or_after_the_subcommand(self):
+        with Drive(files={"CDDATA.DAT": b"ON C\r\nT\r\n"}) as drive:
+            os.makedirs(os.path.join(drive.root_d, "PWK"))
+            for name in ("CDDATA.DAT", "CTDATA.DAT", "ALDATA.DAT", "ETDATA.DAT", "WISHFILE.DAT"):
+                with open(os.path.join(drive.root_d, "PWK", name), "wb") as f:
+                    f.write(b"ON D\r\nT\r\n" if name == "CDDATA.DAT" else b"")
+            for args, found in ((["find", "on"], b"ON C"), (["--drive", "d", "find", "on"], b"ON D"),
+                                (["find", "on", "--drive", "D"], b"ON D"),
+                                (["find", "--drive", "C", "on"], b"ON C")):
+                with self.subTest(args=args):
+                    status, out, err = platterwick(drive, *args)
+                    self.assertEqual(status, 0, err)
+                    self.assertEqual(out, b"cd  " + found + b"  T\n")
+            status, _, _ = platterwick(drive, "find", "nothing like it")
+            self.assertEqual(status, 1)
+
+
+class Check(unittest.TestCase):
+    def test_nothing_on_files_the_programs_wrote_and_each_finding(self):
+        with Drive() as drive:
+            with Session(drive) as pwk:
+                start_catalogue(pwk)
+                pwk.press("d")
+                pwk.wait_text(32, 2, "Compact Disc Collection ")
+                pwk.press("n")
+                pwk.wait_text(7, 11, "Enter Artists name > ")
+                pwk.type("abba").press("Enter").type("gold").press("Enter")
+                pwk.wait_text(3, 24, "Save")
+                pwk.press("s")
+                pwk.wait_text(17, 24, "any key for another entry... ")
+                pwk.press("Esc")
+                pwk.wait_text(32, 2, "Compact Disc Collection ")
+                pwk.press("Esc", "Esc")
+                self.assertEqual(pwk.wait_exit(), 0)
+            status, _, err = platterwick(drive, "import", DISCOGS)
+            self.assertEqual(status, 0, err)
+            status, out, err = platterwick(drive, "check")
+            self.assertEqual((status, err), (0, ""), out)
+            self.assertTrue(out.endswith(b"No findings.\n"), out)
+            drive.write("ETDATA.DAT", b"A\rT\r")
+            drive.write(".pwk-CDDATA.DAT-x1Y2z3", b"half")
+            status, out, err = platterwick(drive, "check")
+            self.assertEqual(status, 1)
+            self.assertIn(b"ETDATA.DAT: 1 entry\n  lines 1, 2: ended by CR alone, without LF\n", out)
+            self.assertIn(b".pwk-CDDATA.DAT-x1Y2z3: the temporary file", out)
+            self.assertEqual(drive.read(".pwk-CDDATA.DAT-x1Y2z3"), b"half")
+
+
+class RoundTrip(unittest.TestCase):
+    def test_export_then_import_as_is_into_an_empty_catalogue(self):
+        text = bytes(b for b in range(1, 256) if b not in (13, 26))
+        files = {}
+        names = ("CDDATA.DAT", "CTDATA.DAT", "ALDATA.DAT", "ETDATA.DAT", "WISHFILE.DAT")
+        for i, name in enumerate(names):
+            chunk = text[i * 50:(i + 1) * 50]
+            files[name] = chunk[:30] + b"\r\n" + chunk[30:] + b"\r\n"
+        with Drive(files=files) as drive:
+            status, exported, err = platterwick(drive, "export")
+            self.assertEqual(status, 0, err)
+            for name in names:
+                drive.write(name, b"")
+            status, _, err = platterwick(drive, "import", "-", "--as-is", stdin=exported)
+            self.assertEqual(status, 0, err)
+            for name in names:
+                self.assertEqual(drive.read(name), files[name], name)
+            status, again, _ = platterwick(drive, "export", "--format", "json")
+            self.assertEqual(status, 0)
+            self.assertTrue(again.startswith(b'[\n{"media":"cd","artist":"\xe2\x98\xba'), again[:40])
+
+
+if __name__ == "__main__":
+    unittest.main()
