@@ -2,25 +2,19 @@
 then seen by PWK.EXE, the listing printed for today's printers, check, the settings, and the
 command lines that are refused."""
 
-import glob
 import os
 import subprocess
 import unittest
 
-from pwkterm import DIST, Drive, Session, cp437, start_catalogue
+from pwkterm import DIST, Clock, Drive, Session, cp437, start_catalogue
 
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures")
 DISCOGS = os.path.join(FIXTURES, "import", "discogs_collection.csv")
-# Both programs print on the same fixed day.
-DAY = "2027-03-15 10:00:00"
-
-
-def faketime_env(when):
-    """A program's clock at a fixed date and time, through libfaketime."""
-    library = sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1"))
-    if not library:
-        raise unittest.SkipTest("libfaketime is missing (apt-get install libfaketime)")
-    return {"LD_PRELOAD": library[0], "FAKETIME": "@" + when, "TZ": "UTC"}
+# The printouts' date line: both programs start at the harness's fixed START.
+def day_line():
+    start = Clock().start
+    return ("%s, %s %d, %d" % (start.strftime("%A"), start.strftime("%B"), start.day,
+                               start.year)).encode()
 
 
 def platterwick(drive, *args, env=None, stdin=None):
@@ -28,7 +22,7 @@ def platterwick(drive, *args, env=None, stdin=None):
     full_env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": "C.UTF-8",
                 "LC_ALL": "C.UTF-8", "HOME": drive.base}
     full_env.update(drive.env())
-    full_env.update(faketime_env(DAY))
+    full_env.update(Clock().env())
     full_env.update(env or {})
     done = subprocess.run([os.path.join(DIST, "platterwick")] + list(args), env=full_env,
                           input=stdin, capture_output=True, timeout=60)
@@ -49,7 +43,7 @@ class ImportedThenSeen(unittest.TestCase):
         self.addCleanup(self.drive.cleanup)
 
     def session(self):
-        pwk = Session(self.drive, env=faketime_env(DAY))
+        pwk = Session(self.drive)
         self.addCleanup(pwk.close)
         start_catalogue(pwk)
         pwk.press("d")
@@ -127,9 +121,7 @@ class Printouts(unittest.TestCase):
 
     def p_key(self, env=None):
         """The listing PWK.EXE prints on key P, on the shared day."""
-        full_env = faketime_env(DAY)
-        full_env.update(env or {})
-        with Session(self.drive, env=full_env) as pwk:
+        with Session(self.drive, env=env) as pwk:
             start_catalogue(pwk)
             pwk.press("d")
             pwk.wait_text(32, 2, "Compact Disc Collection ")
@@ -143,7 +135,7 @@ class Printouts(unittest.TestCase):
     def test_print_in_either_charset_and_the_p_key_with_the_setting(self):
         listing = self.p_key()
         self.assertIn(b"\xc9\xcd\xcd", listing)
-        self.assertIn(b"Monday, March 15, 2027 Compact Disc Collection", listing)
+        self.assertIn(day_line() + b" Compact Disc Collection", listing)
         status, out, err = platterwick(self.drive, "print", "cd")
         self.assertEqual((status, err), (0, ""))
         self.assertEqual(out, listing)
