@@ -2,6 +2,8 @@
 // real \PWK, each case a small file; bad files write nothing and name their line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <map>
 #include <string>
 #include <vector>
@@ -288,6 +290,27 @@ TEST(Import, TableOfFiles) {
     }
     EXPECT_EQ(out.text, "");
   }
+}
+
+// A disk that fails mid-write: the collection stays whole as it was, and the one line
+// names the file.
+TEST(Import, AFailedWriteLeavesTheFileAsItWas) {
+  testing::TempDrive drive;
+  for (const std::string& name : kDataFiles) drive.Write(name, "");
+  drive.Write("CDDATA.DAT", "OLD\r\nONE\r\n");
+  const std::string input = drive.Root() + "/collection.csv";
+  testing::WriteHostFile(input, "media,artist,title\ncd,a,1\ncd,b,2\n");
+  StringOutput out;
+  StringOutput err;
+  const CommandContext context{drive.Drives(), std::nullopt, Settings{}, &out, &err};
+  const int status = testing::WithWriteFault({4, ENOSPC}, [&] {
+    return RunImport({input, std::nullopt, false, false}, context);
+  });
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(drive.Read("CDDATA.DAT"), "OLD\r\nONE\r\n");
+  EXPECT_EQ(std::count(err.text.begin(), err.text.end(), '\n'), 1) << err.text;
+  EXPECT_NE(err.text.find(drive.Data("CDDATA.DAT")), std::string::npos) << err.text;
+  EXPECT_NE(err.text.find("(run-time error 101)"), std::string::npos) << err.text;
 }
 
 }  // namespace
