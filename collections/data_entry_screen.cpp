@@ -105,7 +105,8 @@ void DataEntryScreen(Catalogue& cat) {
     TextAt(con, 7, 12, kBlue, kCyan, "Enter Title > ");
     entry.title = ReadField(con, 20, 12, 70, static_cast<int>(kTitleWidth));
     // The count above may be old: another window can have filled the file since.
-    if (ChooseSave(con) && !AppendEntry(cat, entry)) RefuseFullCollection(con);
+    if (ChooseSave(con) && !AppendEntry(cat, entry))
+      RefuseFullCollection(con, cat.settings.max_entries);
   } while (!NextEntryPromptLeaves(con));
 }
 

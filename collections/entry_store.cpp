@@ -163,7 +163,8 @@ int LoadCollection(Catalogue& cat, std::string_view dos_path, StoreClearing clea
 }
 
 bool AppendEntry(Catalogue& cat, const Entry& entry) {
-  return AppendEntries(cat.drives.HostPath(cat.CurrentMedia.file), &entry, 1, MaxEntries);
+  return AppendEntries(cat.drives.HostPath(cat.CurrentMedia.file), &entry, 1,
+                       static_cast<size_t>(cat.settings.max_entries));
 }
 
 bool AppendEntries(const std::string& path, const Entry* entries, size_t count, size_t limit) {

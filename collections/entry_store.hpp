@@ -170,7 +170,8 @@ struct Catalogue;
 int LoadCollection(Catalogue& cat, StoreClearing clearing = StoreClearing::kEmpty);
 int LoadCollection(Catalogue& cat, std::string_view dos_path, StoreClearing clearing);
 // Adds one entry at the end of the bound file; false, with nothing written, when the
-// file holds MaxEntries already (another window may have filled it since it was counted).
+// file holds PWK_MAX_ENTRIES already (another window may have filled it since it was
+// counted).
 bool AppendEntry(Catalogue& cat, const Entry& entry);
 // Adds entries at the end of a collection file (a host path), in one write under the
 // data directory's lock, so they go into the file in place whatever other programs do;

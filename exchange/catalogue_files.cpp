@@ -1,6 +1,5 @@
 #include "exchange/catalogue_files.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -119,18 +118,6 @@ std::vector<Entry> LoadEntries(const std::string& path) {
 
 void WriteBytes(const std::string& path, std::string_view bytes) {
   Guarded("cannot write", path, [&] { host::ReplaceFile(path, bytes); });
-}
-
-std::vector<std::string> DirectoryNames(const std::string& path) {
-  std::vector<std::string> names;
-  DIR* dir = ::opendir(path.c_str());
-  if (dir == nullptr) Fail("cannot list", path, errno, 0);
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  ::closedir(dir);
-  return names;
 }
 
 }  // namespace pwk::exchange

@@ -43,7 +43,5 @@ int LoadEntries(const std::string& path, EntryStore& store);
 std::vector<Entry> LoadEntries(const std::string& path);
 // Replaces a data file's content in one step, as the screens' rewrite does.
 void WriteBytes(const std::string& path, std::string_view bytes);
-// The names in the directory (not . and ..).
-std::vector<std::string> DirectoryNames(const std::string& path);
 
 }  // namespace pwk::exchange

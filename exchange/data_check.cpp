@@ -89,8 +89,4 @@ FileReport CheckConfig(std::string_view bytes) {
   return report;
 }
 
-bool IsLeftoverOfSave(std::string_view file_name) {
-  return file_name.starts_with(".pwk-");
-}
-
 }  // namespace pwk::exchange

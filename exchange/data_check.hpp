@@ -24,8 +24,4 @@ size_t CollectionEntryCount(std::string_view bytes);
 // CONFIG.DAT: whether line 7 holds the setup marker.
 FileReport CheckConfig(std::string_view bytes);
 
-// Whether a file of the data directory is the temporary file of a save that never
-// finished (the atomic rewrite writes ".pwk-NAME-XXXXXX" and renames it over NAME).
-bool IsLeftoverOfSave(std::string_view file_name);
-
 }  // namespace pwk::exchange

@@ -1,9 +1,9 @@
-#include <algorithm>
-
 #include "exchange/collection_bytes.hpp"
 #include "exchange/data_check.hpp"
 #include "exchange/media_names.hpp"
 #include "exchange/subcommands.hpp"
+#include "shell/data_lock.hpp"
+#include "shell/leftovers.hpp"
 
 namespace pwk::exchange {
 
@@ -19,6 +19,7 @@ std::string FileName(const std::string& path) {
 
 int RunCheck(const CommandContext& context) {
   return RunOnData("check", context, [&](const DataDirectory& directory) {
+    host::DataLock lock(directory.path, host::DataLock::Mode::kShared);
     std::string out =
         std::string("Checking \\PWK of drive ") + directory.drive + " (" + directory.path + ")\n";
     size_t findings = 0;
@@ -44,13 +45,11 @@ int RunCheck(const CommandContext& context) {
       report(std::string(kConfigName), CheckConfig(ReadBytes(config)));
     else
       missing(std::string(kConfigName));
-    std::vector<std::string> names = DirectoryNames(directory.path);
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-      if (!IsLeftoverOfSave(name)) continue;
-      out += name +
-             ": the temporary file of a save that did not finish (PWK.EXE and the "
-             "writing subcommands remove it)\n";
+    // Only files that no live save is writing: a save under way is no leftover.
+    for (const host::Leftover& leftover : host::FindLeftovers(directory.path)) {
+      out += leftover.name +
+             ": the temporary file of a save that did not finish (PWK.EXE and the writing "
+             "subcommands remove it)\n";
       ++findings;
     }
     out += findings == 0

@@ -3,6 +3,7 @@
 
 #include "exchange/media_names.hpp"
 #include "exchange/subcommands.hpp"
+#include "shell/data_lock.hpp"
 
 namespace pwk::exchange {
 
@@ -23,13 +24,17 @@ int RunExport(const ExportRequest& request, const CommandContext& context) {
     // Every file is read before anything is written, so a file that fails leaves no half
     // an export behind.
     std::vector<Loaded> loaded;
-    for (char letter : kMenuOrder) {
-      if (!request.media.empty() &&
-          std::find(request.media.begin(), request.media.end(), letter) == request.media.end())
-        continue;
-      auto store = std::make_unique<EntryStore>();
-      const int count = LoadEntries(MediaFile(directory, letter), *store);
-      loaded.push_back({letter, std::move(store), count});
+    {
+      // One state of the files: no save changes them while they are read.
+      host::DataLock lock(directory.path, host::DataLock::Mode::kShared);
+      for (char letter : kMenuOrder) {
+        if (!request.media.empty() &&
+            std::find(request.media.begin(), request.media.end(), letter) == request.media.end())
+          continue;
+        auto store = std::make_unique<EntryStore>();
+        const int count = LoadEntries(MediaFile(directory, letter), *store);
+        loaded.push_back({letter, std::move(store), count});
+      }
     }
     const bool to_file = !request.output.empty();
     std::string out;

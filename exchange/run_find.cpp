@@ -6,6 +6,7 @@
 #include "exchange/subcommands.hpp"
 #include "exchange/text_search.hpp"
 #include "shell/cp437_utf8.hpp"
+#include "shell/data_lock.hpp"
 
 namespace pwk::exchange {
 
@@ -51,6 +52,7 @@ int RunFind(const FindRequest& request, const CommandContext& context) {
   return RunOnData("find", context, [&](const DataDirectory& directory) {
     std::vector<Found> found;
     EntryStore store;
+    host::DataLock lock(directory.path, host::DataLock::Mode::kShared);
     for (char letter : kMenuOrder) {
       const int count = LoadEntries(MediaFile(directory, letter), store);
       for (int slot = 1; slot <= count; ++slot) {

@@ -5,6 +5,8 @@
 #include "exchange/import_plan.hpp"
 #include "exchange/media_names.hpp"
 #include "exchange/subcommands.hpp"
+#include "shell/data_lock.hpp"
+#include "shell/leftovers.hpp"
 
 namespace pwk::exchange {
 
@@ -25,6 +27,11 @@ int RunImport(const ImportRequest& request, const CommandContext& context) {
   }
   const ImportFile& file = std::get<ImportFile>(read);
   return RunOnData("import", context, [&](const DataDirectory& directory) {
+    // The collections are read and written in one turn on the directory's lock, so no
+    // window's save comes in between and is lost.
+    host::DataLock lock(directory.path, request.dry_run ? host::DataLock::Mode::kShared
+                                                        : host::DataLock::Mode::kExclusive);
+    if (!request.dry_run) host::RemoveLeftovers(directory.path);
     std::array<bool, 5> wanted{};
     for (const ImportRow& row : file.rows)
       if (row.media != 0) wanted[MenuIndex(row.media)] = true;

@@ -8,6 +8,7 @@
 #include "exchange/subcommands.hpp"
 #include "shell/catalogue.hpp"
 #include "shell/console.hpp"
+#include "shell/data_lock.hpp"
 #include "shell/program_stop.hpp"
 
 namespace pwk::exchange {
@@ -33,6 +34,7 @@ int RunPrint(const PrintRequest& request, const CommandContext& context) {
                   std::move(drives), {}, settings);
     BindMedia(cat.CurrentMedia, request.media);
     cat.printer.SendTo([&](std::string_view bytes) { context.out->Write(bytes); });
+    host::DataLock lock(directory.path, host::DataLock::Mode::kShared);
     try {
       AlphabeticalPrintout(cat);
     } catch (const ProgramStop& stop) {

@@ -2,8 +2,10 @@
 then seen by PWK.EXE, the listing printed for today's printers, check, the settings, and the
 command lines that are refused."""
 
+import fcntl
 import os
 import subprocess
+import time
 import unittest
 
 from pwkterm import DIST, Clock, Drive, Session, cp437, start_catalogue
@@ -27,6 +29,15 @@ def platterwick(drive, *args, env=None, stdin=None):
     done = subprocess.run([os.path.join(DIST, "platterwick")] + list(args), env=full_env,
                           input=stdin, capture_output=True, timeout=60)
     return done.returncode, done.stdout, done.stderr.decode("utf-8", "replace")
+
+
+def start_platterwick(drive, *args):
+    """The platterwick command started, not waited for."""
+    full_env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": "C.UTF-8",
+                "LC_ALL": "C.UTF-8", "HOME": drive.base}
+    full_env.update(drive.env())
+    return subprocess.Popen([os.path.join(DIST, "platterwick")] + list(args), env=full_env,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 
 
 def glyphs(listing):
@@ -103,6 +114,44 @@ class ImportedThenSeen(unittest.TestCase):
         self.assertEqual((status, out), (2, b""))
         self.assertEqual(err, "platterwick import: (standard input):3: unbalanced quote\n")
         self.assertEqual(self.drive.read("CDDATA.DAT"), b"")
+
+
+def wait_for_lock_wait(process, timeout=30.0):
+    """Waits until the process waits for a file lock (a "->" line of /proc/locks)."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        with open("/proc/locks") as f:
+            for line in f:
+                fields = line.split()
+                if len(fields) > 5 and fields[1] == "->" and fields[5] == str(process.pid):
+                    return
+        if process.poll() is not None:
+            raise AssertionError("it ended without waiting for the lock")
+        time.sleep(0.01)
+    raise AssertionError("it never waited for the lock")
+
+
+class TakingTurns(unittest.TestCase):
+    def test_an_import_waits_for_a_save_under_way_and_keeps_it(self):
+        with Drive(files={"CDDATA.DAT": b"OLD\r\nONE\r\n"}) as drive:
+            csv = os.path.join(drive.base, "new.csv")
+            with open(csv, "wb") as f:
+                f.write(b"media,artist,title\ncd,new,two\n")
+            # Another window's save holds the data directory's lock while it appends.
+            directory = os.open(drive.pwk, os.O_RDONLY | os.O_DIRECTORY)
+            try:
+                fcntl.flock(directory, fcntl.LOCK_EX)
+                importing = start_platterwick(drive, "import", csv)
+                # Once it waits for the lock, whatever it read so far is read.
+                wait_for_lock_wait(importing)
+                with open(drive.path("CDDATA.DAT"), "ab") as f:
+                    f.write(b"SAVED\r\nMEANWHILE\r\n")
+            finally:
+                os.close(directory)
+            _, err = importing.communicate(timeout=60)
+            self.assertEqual(importing.returncode, 0, err)
+            self.assertEqual(drive.read("CDDATA.DAT"),
+                             b"OLD\r\nONE\r\nSAVED\r\nMEANWHILE\r\nNEW\r\nTWO\r\n")
 
 
 def cp37_agaetis():
