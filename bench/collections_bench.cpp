@@ -1,4 +1,4 @@
-// Figures for the collections: the view's ordering against the full 59 x 59 x n scan, and
+// Figures for the collections: the view's whole order against the full 59 x 59 x n scan, and
 // loading a 1,000,000-entry file against `wc -l` on the same file.
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -130,11 +130,24 @@ int main() {
   count = pwk::LoadCollection(cat, pwk::StoreClearing::kEmpty);
   const pwk::EntryStore& store = cat.store;
   long sink = 0;
-  const double fast = Best(5, 20000, [&] { sink += pwk::OrderForView(store, count).slots[0]; });
+  // Made: the order found, as the counting sort over the keys present made it before;
+  // handed out: every entry and notice taken from it as well, as the screen does.
+  const double made = Best(5, 20000, [&] {
+    pwk::ViewOrder order(store);
+    order.Start(count);
+    sink += order.Next();
+  });
+  const double handed_out = Best(5, 20000, [&] {
+    pwk::ViewOrder order(store);
+    order.Start(count);
+    for (int step; (step = order.Next()) != pwk::ViewOrder::kListed;) sink += step;
+  });
   const double full = Best(3, 20, [&] { sink += FullScan(store, count); });
   std::printf("order: %d entries\n", count);
-  std::printf("  counting sort %8.2f us   full scan %8.1f us   %.0f times faster (aim: 1000)\n",
-              fast * 1e6, full * 1e6, full / fast);
+  std::printf("  view order made %8.2f us   full scan %8.1f us   %.0f times faster (aim: 1000)\n",
+              made * 1e6, full * 1e6, full / made);
+  std::printf("  made and handed out %8.2f us   %.0f times faster\n", handed_out * 1e6,
+              full / handed_out);
   std::printf("  (checksum %ld)\n", sink);
 
   std::filesystem::remove_all(root);

@@ -18,6 +18,7 @@
 #include "shell/console.hpp"
 #include "shell/printer.hpp"
 #include "shell/program_stop.hpp"
+#include "tests/support/reference_orders.hpp"
 
 namespace {
 
@@ -38,13 +39,31 @@ std::string RandomArtist(std::mt19937& random) {
   return artist;
 }
 
+// The key scan as it was first designed: every key triple in turn, every entry against
+// it, each artist read from the store.
+std::vector<int> ScanAsDesigned(const pwk::EntryStore& store, int count) {
+  auto key_char = [](std::string_view artist, size_t at) {
+    return at < artist.size() ? static_cast<unsigned char>(artist[at]) : ' ';
+  };
+  std::vector<int> order;
+  for (int k = 48; k <= 90; ++k)
+    for (int l = 32; l <= 90; ++l)
+      for (int m = 32; m <= 90; ++m)
+        for (int i = 1; i <= count; ++i) {
+          std::string_view artist = store.Artist(i);
+          if (key_char(artist, 0) == k && key_char(artist, 1) == l && key_char(artist, 2) == m)
+            order.push_back(i);
+        }
+  return order;
+}
+
 void BenchOrdering() {
   std::mt19937 random(500);
   pwk::EntryStore store;
   for (int slot = 1; slot <= pwk::MaxEntries; ++slot) store.SetArtist(slot, RandomArtist(random));
 
   auto start = Clock::now();
-  std::vector<int> by_scan = pwk::PrintoutOrderByScan(store, pwk::MaxEntries);
+  const size_t scanned = ScanAsDesigned(store, pwk::MaxEntries).size();
   const double scan_seconds = SecondsSince(start);
 
   constexpr int kRepeats = 20000;
@@ -53,9 +72,11 @@ void BenchOrdering() {
   for (int i = 0; i < kRepeats; ++i) checksum += pwk::PrintoutOrder(store, pwk::MaxEntries).size();
   const double fast_seconds = SecondsSince(start) / kRepeats;
 
-  const bool same = pwk::PrintoutOrder(store, pwk::MaxEntries) == by_scan;
-  std::printf("ordering of %d entries (%zu printed, checksum %zu)\n", pwk::MaxEntries,
-              by_scan.size(), checksum);
+  // Checked against the scan followed by the entries it leaves out.
+  const bool same = pwk::PrintoutOrder(store, pwk::MaxEntries) ==
+                    pwk::testing::PrintoutScan(store, pwk::MaxEntries);
+  std::printf("ordering of %d entries (%zu of them in the scan's keys, checksum %zu)\n",
+              pwk::MaxEntries, scanned, checksum);
   std::printf("  43 x 59 x 59 x n scan : %12.3f ms\n", scan_seconds * 1e3);
   std::printf("  radix order           : %12.3f us\n", fast_seconds * 1e6);
   std::printf("  speed-up              : %12.0f x  (aim: at least 10000 x)%s\n",

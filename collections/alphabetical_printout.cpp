@@ -87,7 +87,7 @@ void PrintFooter(PrinterStream& printer, int count, std::string_view display_nam
 
 void AlphabeticalPrintout(Catalogue& cat) {
   const OwnerProfile owner = ReadOwnerProfile(cat.drives);
-  const int count = LoadCollection(cat, StoreClearing::kTenBlanks);
+  const int count = LoadCollection(cat, StoreClearing::kTenBlanks, nullptr, StoreUse::kReadOnly);
   const std::string& name = cat.CurrentMedia.display_name;
   ShowNotice(cat.console, name);
   PrintBanner(cat.printer, cat.StartDate, name);
@@ -95,6 +95,8 @@ void AlphabeticalPrintout(Catalogue& cat) {
   PrintEntries(cat, count);
   PrintFooter(cat.printer, count, name, owner);
   cat.printer.EndJob();
+  // The file's mapping goes with the screen: no later screen uses the entries.
+  cat.store.Clear({});
 }
 
 }  // namespace pwk

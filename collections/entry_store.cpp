@@ -1,16 +1,19 @@
 #include "collections/entry_store.hpp"
 
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
 #include "collections/media.hpp"
 #include "shell/catalogue.hpp"
+#include "shell/file_mapping.hpp"
 #include "shell/host_files.hpp"
 #include "shell/host_paths.hpp"
 #include "shell/replacement_file.hpp"
+#include "shell/text_records.hpp"
 
 namespace pwk {
 
@@ -27,7 +30,7 @@ void EntryStore::Keep(Slot& slot, std::string_view artist, std::string_view titl
   std::string pair(artist.substr(0, kArtistWidth));
   pair.append(title.substr(0, kTitleWidth));
   slot.SetArtistAt(static_cast<uint32_t>(text_.size()));
-  slot.artist_length = static_cast<uint8_t>(std::min(artist.size(), kArtistWidth));
+  slot.artist_length_and_gap = static_cast<uint8_t>(std::min(artist.size(), kArtistWidth));
   slot.title_length = static_cast<uint8_t>(std::min(title.size(), kTitleWidth));
   text_.Append(pair.data(), pair.size());
 }
@@ -54,30 +57,30 @@ void EntryStore::Insert(int slot, int count, std::string_view artist, std::strin
 int EntryStore::FormatLines(int slot, int last, char*& out_ref, const char* out_end) const {
   if (slot < 1 || last > Capacity()) throw std::out_of_range("no such slot");
   // A large file is mostly this loop: whole fixed-size pieces are copied and the output
-  // moved on by the real lengths, where the store's text is known to run on that far.
+  // moved on by the real lengths, where the text is known to run on that far.
   constexpr size_t kArtistPiece = 32;
   constexpr size_t kTitlePiece = 48;
   static_assert(kArtistPiece >= kArtistWidth && kTitlePiece >= kTitleWidth);
-  constexpr size_t kReadAhead = kArtistWidth + kTitlePiece;
+  constexpr size_t kReadAhead = kArtistWidth + 2 + kTitlePiece;  // a line end between
   char* out = out_ref;
-  const char* text = text_.data();
-  const size_t text_size = text_.size();
   for (; slot <= last && static_cast<size_t>(out_end - out) >= kLinesMax + 64; ++slot) {
     const Slot& s = slots_[slot - 1];
-    const char* artist = text + s.ArtistAt();
-    const size_t a = s.artist_length;
+    const size_t held = s.Gap() == 0 ? text_.size() : loaded_size_;
+    const char* artist = TextOf(s);
+    const size_t a = s.ArtistLength();
+    const char* title = artist + a + s.Gap();
     const size_t t = s.title_length;
-    if (s.ArtistAt() + kReadAhead <= text_size) {
+    if (s.ArtistAt() + kReadAhead <= held) {
       std::memcpy(out, artist, kArtistPiece);
       out += a;
       std::memcpy(out, "\r\n", 2);
-      std::memcpy(out + 2, artist + a, kTitlePiece);
+      std::memcpy(out + 2, title, kTitlePiece);
       out += 2 + t;
     } else {
       std::memcpy(out, artist, a);
       out += a;
       std::memcpy(out, "\r\n", 2);
-      std::memcpy(out + 2, artist + a, t);
+      std::memcpy(out + 2, title, t);
       out += 2 + t;
     }
     std::memcpy(out, "\r\n", 2);
@@ -91,6 +94,10 @@ void EntryStore::Clear(std::string_view fill) {
   text_.SetSize(0);
   text_.Append(fill.data(), fill.size());
   text_.Append(fill.data(), fill.size());
+  file_.SetSize(0);
+  mapped_.Reset();
+  loaded_ = nullptr;
+  loaded_size_ = 0;
   auto length = static_cast<uint8_t>(fill.size());
   slots_.SetSize(MaxEntries);
   for (size_t i = 0; i < slots_.size(); ++i) slots_[i] = Slot{0, 0, length, length};
@@ -98,68 +105,147 @@ void EntryStore::Clear(std::string_view fill) {
 
 void EntryStore::Compact() {
   size_t needed = 0;
-  for (size_t i = 0; i < slots_.size(); ++i)
-    needed += slots_[i].artist_length + slots_[i].title_length;
-  if (text_.size() == needed) return;  // just cleared: nothing to drop
-  PlainArray<char> kept;
-  kept.Reserve(needed);
+  bool in_file = false;
   for (size_t i = 0; i < slots_.size(); ++i) {
-    Slot& slot = slots_[i];
-    auto at = static_cast<uint32_t>(kept.size());
-    kept.Append(text_.data() + slot.ArtistAt(), slot.artist_length + slot.title_length);
-    slot.SetArtistAt(at);
+    needed += slots_[i].ArtistLength() + slots_[i].title_length;
+    in_file = in_file || slots_[i].Gap() != 0;
   }
-  text_.Swap(kept);
+  if (in_file || text_.size() != needed) {
+    PlainArray<char> kept;
+    kept.Reserve(needed);
+    for (size_t i = 0; i < slots_.size(); ++i) {
+      Slot& slot = slots_[i];
+      const char* text = TextOf(slot);
+      auto at = static_cast<uint32_t>(kept.size());
+      kept.Append(text, slot.ArtistLength());
+      kept.Append(text + slot.ArtistLength() + slot.Gap(), slot.title_length);
+      slot.SetArtistAt(at);
+      slot.artist_length_and_gap = static_cast<uint8_t>(slot.ArtistLength());
+    }
+    text_.Swap(kept);
+  }
+  file_.SetSize(0);
+  mapped_.Reset();
+  loaded_ = nullptr;
+  loaded_size_ = 0;
 }
 
-int EntryStore::Load(const std::string& host_path) {
-  host::TextReader reader(host_path);
-  // A load that did not clear the store keeps the old slots; without this their text,
-  // and every earlier load's, would pile up in the buffer.
+namespace {
+
+// The scan's results are taken a window at a time, and the file's bytes go through it
+// in pieces that stay in the cache from the scan to the slots.
+constexpr size_t kWindow = 1024;
+constexpr size_t kPiece = 1 << 18;
+// The scan's offsets are 31 bits.
+constexpr size_t kLargestFile = host::RecordScanner::kLargestData;
+
+}  // namespace
+
+void EntryStore::TakeFound(const char* bytes, size_t end, bool at_end, host::RecordScanner& scanner,
+                           size_t& count, LoadWatcher* watcher) {
+  uint16_t leads[kWindow];
+  size_t found;
+  do {
+    slots_.Reserve(count + kWindow);
+    // A large file's slots are fresh pages: made ready a good stretch at a time.
+    slots_.Populate(count + kWindow * 16);
+    Slot* const slots = slots_.data() + count;
+    size_t i = 0;
+    found = scanner.Scan(bytes, end, at_end, kWindow, [&](const host::RecordSpan& span) {
+      Take(bytes, span, slots[i], leads[i]);
+      ++i;
+    });
+    if (count + found > slots_.size()) slots_.SetSize(count + found);
+    if (watcher != nullptr && found > 0)
+      watcher->Loaded(static_cast<int>(count + 1), static_cast<int>(count + found), leads);
+    count += found;
+  } while (found == kWindow);
+}
+
+int EntryStore::Load(const std::string& host_path, LoadWatcher* watcher, StoreUse use) {
+  host::FileIn file(host_path);
   Compact();
-  static constexpr uint8_t kWidths[] = {kArtistWidth, kTitleWidth};
-  constexpr size_t kRecordRoom = kArtistWidth + kTitleWidth + host::TextReader::kRecordSpill;
-  // The kept text is never longer than the file: one allocation, touched only as filled.
-  struct stat info;
-  if (::stat(host_path.c_str(), &info) == 0 && info.st_size > 0)
-    text_.Reserve(text_.size() + static_cast<size_t>(info.st_size) + kRecordRoom);
-  constexpr size_t kBatch = 1024;
-  uint8_t kept[kBatch * 2];
+  host::RecordScanner scanner;
   size_t count = 0;
-  for (;;) {
-    // Room runs short only when the file grew since its size was taken.
-    if (text_.capacity() - text_.size() < kRecordRoom) text_.Reserve(text_.size() + kRecordRoom);
-    slots_.Reserve(count + kBatch);
-    char* out = text_.data() + text_.size();
-    const size_t read =
-        reader.ReadRecords(out, text_.data() + text_.capacity(), kWidths, kept, kBatch);
-    auto at = static_cast<uint32_t>(text_.size());
-    for (size_t i = 0; i < read; ++i) {
-      Slot& slot = slots_.data()[count + i];
-      slot.SetArtistAt(at);
-      slot.artist_length = kept[2 * i];
-      slot.title_length = kept[2 * i + 1];
-      at += slot.artist_length + slot.title_length;
+  const size_t size = file.SizeHint();
+  if (size > kLargestFile) file.Refuse(EFBIG);
+  if (use == StoreUse::kReadOnly && mapped_.Map(file.Descriptor(), size)) {
+    for (size_t end = 0; end < size && scanner.DataEnd() == host::RecordScanner::kNoEnd;) {
+      end = std::min(size, end + kPiece);
+      TakeFound(mapped_.data(), end, end == size, scanner, count, watcher);
     }
-    text_.SetSize(static_cast<size_t>(out - text_.data()));
-    count += read;
-    if (count > slots_.size()) slots_.SetSize(count);
-    if (read < kBatch && reader.AtEnd()) break;
+    loaded_ = mapped_.data();
+    loaded_size_ = mapped_.size();
+  } else {
+    // Read in once at the size the file had when opened; the block grows only when the
+    // file has grown since. Two bytes stay free past the data, where an empty title at
+    // its end points, and there is room for the read that finds the end of the file.
+    constexpr size_t kSpare = 64;
+    file_.SetSize(0);
+    file_.Reserve(size + kSpare);
+    for (bool at_end = false; !at_end && scanner.DataEnd() == host::RecordScanner::kNoEnd;) {
+      if (file_.capacity() - file_.size() < kSpare) file_.Reserve(file_.size() + kPiece);
+      const size_t room = std::min(kPiece, file_.capacity() - file_.size() - 2);
+      const size_t got = file.Read(file_.data() + file_.size(), room);
+      at_end = got == 0;
+      file_.SetSize(file_.size() + got);
+      if (file_.size() > kLargestFile) file.Refuse(EFBIG);
+      TakeFound(file_.data(), file_.size(), at_end, scanner, count, watcher);
+    }
+    file_.Fit();
+    loaded_ = file_.data();
+    loaded_size_ = file_.size();
   }
-  text_.Fit();
   slots_.Fit();
   return static_cast<int>(count);
+}
+
+inline void EntryStore::Take(const char* text, const host::RecordSpan& span, Slot& slot,
+                             uint16_t& lead) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+  const uint32_t artist = span.artist_end - span.artist_at;
+  const uint32_t title = std::min<uint32_t>(span.title_end - span.title_at, kTitleWidth);
+  lead = static_cast<uint16_t>((artist > 0 ? bytes[span.artist_at] : ' ') << 8 |
+                               (artist > 1 ? bytes[span.artist_at + 1] : ' '));
+  if (artist > kArtistWidth) {
+    // The title is not right after the cut artist: both go to text_.
+    Keep(slot, std::string_view(text + span.artist_at, kArtistWidth),
+         std::string_view(text + span.title_at, title));
+    return;
+  }
+  // Where the data ends after the artist there is no line end; the title is empty then.
+  const uint32_t gap = std::max<uint32_t>(span.title_at - span.artist_end, 1);
+  const uint32_t lengths = (artist | gap << 6) | title << 8;
+  if constexpr (std::endian::native == std::endian::little) {
+    // The six bytes in one register: built field by field on the stack, they would be
+    // read back wider than they were written, which stalls the store.
+    const uint64_t made = span.artist_at | uint64_t{lengths} << 32;
+    std::memcpy(static_cast<void*>(&slot), &made, sizeof slot);
+  } else {
+    slot.SetArtistAt(span.artist_at);
+    slot.artist_length_and_gap = static_cast<uint8_t>(lengths);
+    slot.title_length = static_cast<uint8_t>(lengths >> 8);
+  }
 }
 
 int LoadCollection(Catalogue& cat, StoreClearing clearing) {
   return LoadCollection(cat, cat.CurrentMedia.file, clearing);
 }
 
-int LoadCollection(Catalogue& cat, std::string_view dos_path, StoreClearing clearing) {
+int LoadCollection(Catalogue& cat, StoreClearing clearing, LoadWatcher* watcher, StoreUse use) {
+  return LoadCollection(cat, cat.CurrentMedia.file, clearing, watcher, use);
+}
+
+int LoadCollection(Catalogue& cat, std::string_view dos_path, StoreClearing clearing,
+                   LoadWatcher* watcher, StoreUse use) {
   EntryStore& store = cat.store;
   if (clearing == StoreClearing::kEmpty) store.Clear({});
   if (clearing == StoreClearing::kTenBlanks) store.Clear(kTenBlanks);
-  return store.Load(cat.drives.HostPath(dos_path));
+  return store.Load(cat.drives.HostPath(dos_path), watcher, use);
+}
+
+long CountCollection(const Catalogue& cat, std::string_view dos_path) {
+  return static_cast<long>(host::CountEntries(cat.drives.HostPath(dos_path)));
 }
 
 bool AppendEntry(Catalogue& cat, const Entry& entry) {

@@ -73,28 +73,27 @@ bool PagePrompt(Console& con) {
 }
 
 // Lists the entries page by page; the notice follows every first character's group.
-void ScanAndShow(Console& con, const EntryStore& store, int count) {
-  const ViewOrder order = OrderForView(store, count);
+void ScanAndShow(Console& con, const EntryStore& store, ViewOrder& order) {
   int page_row = 0;
-  size_t next = 0;
-  for (int group_end : order.group_end) {
-    for (; next < static_cast<size_t>(group_end); ++next) {
-      if (page_row < kPageRows) {
-        ShowEntry(con, store, order.slots[next], page_row++);
-        continue;
-      }
-      if (!PagePrompt(con)) {
-        con.SetForeground(kWhite);
-        PaintBlock(con, 2, 7, 79, 22, kBlack);
-        return;
-      }
-      con.SetForeground(kWhite);
-      PaintBlock(con, 1, 24, 79, 24, kBlue);
-      PaintBlock(con, 2, 7, 79, 22, kBlack);
-      ShowEntry(con, store, order.slots[next], 0);
-      page_row = 1;
+  for (int step; (step = order.Next()) != ViewOrder::kListed;) {
+    if (step == ViewOrder::kGroupDone) {
+      PleaseWait(con);
+      continue;
     }
-    PleaseWait(con);
+    if (page_row < kPageRows) {
+      ShowEntry(con, store, step, page_row++);
+      continue;
+    }
+    if (!PagePrompt(con)) {
+      con.SetForeground(kWhite);
+      PaintBlock(con, 2, 7, 79, 22, kBlack);
+      return;
+    }
+    con.SetForeground(kWhite);
+    PaintBlock(con, 1, 24, 79, 24, kBlue);
+    PaintBlock(con, 2, 7, 79, 22, kBlack);
+    ShowEntry(con, store, step, 0);
+    page_row = 1;
   }
 }
 
@@ -109,12 +108,16 @@ void EndPromptTexts(Console& con) {
 void ViewCollection(Catalogue& cat) {
   Console& con = cat.console;
   DrawViewScreen(con, cat.StartDate, cat.CurrentMedia.display_name);
-  const int count = LoadCollection(cat, StoreClearing::kEmpty);
-  ScanAndShow(con, cat.store, count);
+  // The order watches the load, so the first page is ready as soon as the file is read.
+  ViewOrder order(cat.store);
+  order.Start(LoadCollection(cat, StoreClearing::kEmpty, &order, StoreUse::kReadOnly));
+  ScanAndShow(con, cat.store, order);
   con.SetForeground(kWhite);
   PaintBlock(con, 1, 24, 79, 24, kBlue);
   do EndPromptTexts(con);
   while (con.GetKey() != kEsc);
+  // The file's mapping goes with the screen: no later screen uses the entries.
+  cat.store.Clear({});
 }
 
 }  // namespace pwk

@@ -1,64 +1,286 @@
 #include "collections/view_order.hpp"
 
+#include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <stdexcept>
-#include <vector>
 
 namespace pwk {
 
 namespace {
 
-constexpr uint16_t kNotListed = 0xFFFF;
-// A key is first code * 64 + second code: the codes of one first character share a word
-// of the table of keys present.
-constexpr int kKeyStride = 64;
-static_assert(kViewCodes <= kKeyStride);
+constexpr int kKeys = 256 * 256;                        // first character * 256 + second
+constexpr int kScannedRanks = kViewCodes * kViewCodes;  // the keys of the scan over 32..90
+constexpr int kScannedGroups = kViewCodes;
+constexpr int kNoGroup = kScannedGroups + 256;  // after the last group
+// Entries a batch holds at most; a key of more is found by scanning instead.
+constexpr uint32_t kBatch = 1 << 14;
+constexpr size_t kKeptAtMost = 2 * kBatch;
 
-// The key of an artist's first two characters, or kNotListed when either lies outside 32..90.
-uint16_t KeyOf(std::array<uint8_t, 2> lead) {
-  const unsigned first = lead[0] - unsigned{kViewFirstCode};
-  const unsigned second = lead[1] - unsigned{kViewFirstCode};
-  if (first >= kViewCodes || second >= kViewCodes) return kNotListed;
-  return static_cast<uint16_t>(first * kKeyStride + second);
+bool Scanned(int code) {
+  return code >= kViewFirstCode && code <= kViewLastCode;
+}
+
+// Keys in listing order: the rank of each key, and the key of each rank.
+struct Ranks {
+  Ranks() {
+    int rank = 0;
+    for (int first = kViewFirstCode; first <= kViewLastCode; ++first)
+      for (int second = kViewFirstCode; second <= kViewLastCode; ++second)
+        Place(first << 8 | second, rank++);
+    for (int key = 0; key < kKeys; ++key)
+      if (!Scanned(key >> 8) || !Scanned(key & 0xFF)) Place(key, rank++);
+  }
+  void Place(int key, int rank) {
+    of_key[key] = static_cast<uint16_t>(rank);
+    key_of[rank] = static_cast<uint16_t>(key);
+  }
+  std::array<uint16_t, kKeys> of_key;
+  std::array<uint16_t, kKeys> key_of;
+};
+
+const Ranks& TheRanks() {
+  static const Ranks ranks;
+  return ranks;
+}
+
+// The 59 groups of the scan, then one for each first character of the left-out entries.
+int Group(const uint16_t* key_of, int rank) {
+  if (rank >= kKeys) return kNoGroup;
+  const int first = key_of[rank] >> 8;
+  return rank < kScannedRanks ? first - kViewFirstCode : kScannedGroups + first;
 }
 
 }  // namespace
 
-ViewOrder OrderForView(const EntryStore& store, int count) {
-  ViewOrder order;
-  if (count <= 0) return order;
-  if (count > store.Capacity()) throw std::out_of_range("no such slot");
-  // A collection's keys fit on the stack; a larger store's go to the heap.
-  constexpr int kKeptOnStack = 1024;
-  uint16_t stack_keys[kKeptOnStack];
-  std::vector<uint16_t> heap_keys(count > kKeptOnStack ? count : 0);
-  uint16_t* const keys = count > kKeptOnStack ? heap_keys.data() : stack_keys;
-  // A counting sort over the keys present only: the 3481 possible ones are never walked.
-  uint64_t present[kViewCodes] = {};
-  uint32_t starts[kViewCodes * kKeyStride] = {};
-  for (int slot = 1; slot <= count; ++slot) {
-    const uint16_t key = KeyOf(store.ArtistLead(slot));
-    keys[slot - 1] = key;
-    if (key == kNotListed) continue;
-    present[key / kKeyStride] |= uint64_t{1} << (key % kKeyStride);
-    ++starts[key];
-  }
-  uint32_t listed = 0;
-  for (int first = 0; first < kViewCodes; ++first) {
-    for (uint64_t seconds = present[first]; seconds != 0; seconds &= seconds - 1) {
-      uint32_t& start = starts[first * kKeyStride + std::countr_zero(seconds)];
-      const uint32_t n = start;
-      start = listed;
-      listed += n;
+ViewOrder::ViewOrder(const EntryStore& store)
+    : store_(store),
+      rank_of_key_(TheRanks().of_key.data()),
+      key_of_rank_(TheRanks().key_of.data()) {}
+
+uint16_t ViewOrder::RankOf(int slot) const {
+  const std::array<uint8_t, 2> lead = store_.ArtistLead(slot);
+  return rank_of_key_[lead[0] << 8 | lead[1]];
+}
+
+void ViewOrder::Loaded(int first, int last, const uint16_t* leads) {
+  if (first != counted_ + 1) return;  // not this load's next run: counted in Start
+  Count(first, last, leads);
+}
+
+void ViewOrder::Count(int first, int last, const uint16_t* leads) {
+  const uint16_t* const rank_of_key = rank_of_key_;
+  int slot = first;
+  // Until more is kept than a batch holds, every entry is: a collection of the usual size
+  // needs no count of each key, only its entries sorted.
+  for (; slot <= last && per_rank_.empty(); ++slot) {
+    kept_.emplace_back(rank_of_key[leads[slot - first]], slot);
+    if (kept_.size() >= kKeptAtMost) {
+      per_rank_.assign(kRanks, 0);
+      for (const Ranked& entry : kept_) ++per_rank_[entry.first];
+      Trim();
     }
-    order.group_end[first] = static_cast<int>(listed);
   }
-  order.slots.resize(listed);
-  int* const slots = order.slots.data();
-  for (int i = 0; i < count; ++i)
-    if (keys[i] != kNotListed) slots[starts[keys[i]]++] = i + 1;
-  return order;
+  uint32_t* const per_rank = per_rank_.data();
+  int kept_below = kept_below_;  // a local: the counts' stores could otherwise change it
+  for (; slot <= last; ++slot) {
+    const uint16_t rank = rank_of_key[leads[slot - first]];
+    ++per_rank[rank];
+    if (rank < kept_below) {
+      kept_.emplace_back(rank, slot);
+      if (kept_.size() >= kKeptAtMost) {
+        Trim();
+        kept_below = kept_below_;
+      }
+    }
+  }
+  counted_ = std::max(counted_, last);
+}
+
+void ViewOrder::Trim() {
+  // Every entry of a key below kept_below_ has been kept, so the counts tell where the
+  // smallest keys holding no more than a batch end.
+  uint32_t total = 0;
+  int below = kept_below_;
+  for (int rank = 0; rank < kept_below_; ++rank) {
+    if (total + per_rank_[rank] > kBatch) {
+      below = rank;
+      break;
+    }
+    total += per_rank_[rank];
+  }
+  kept_below_ = below;
+  std::erase_if(kept_, [&](const Ranked& entry) { return entry.first >= below; });
+}
+
+void ViewOrder::Start(int count) {
+  count = std::max(count, 0);
+  if (count > store_.Capacity()) throw std::out_of_range("no such slot");
+  if (counted_ > count) {  // what was seen is not this listing's: count afresh
+    per_rank_.clear();
+    kept_.clear();
+    kept_below_ = kRanks;
+    counted_ = 0;
+  }
+  kept_.reserve(std::min<size_t>(kKeptAtMost, static_cast<size_t>(count)));
+  // Slots not seen loaded: their leads a window at a time.
+  constexpr int kWindow = 1024;
+  uint16_t leads[kWindow];
+  for (int first = counted_ + 1; first <= count; first += kWindow) {
+    const int last = std::min(count, first + kWindow - 1);
+    for (int slot = first; slot <= last; ++slot) {
+      const std::array<uint8_t, 2> lead = store_.ArtistLead(slot);
+      leads[slot - first] = static_cast<uint16_t>(lead[0] << 8 | lead[1]);
+    }
+    Count(first, last, leads);
+  }
+  count_ = count;
+  if (!per_rank_.empty()) {
+    present_.assign(kRanks / 64, 0);
+    for (int rank = 0; rank < kRanks; ++rank)
+      if (per_rank_[rank] != 0) present_[rank >> 6] |= uint64_t{1} << (rank & 63);
+  }
+  batch_begin_ = 0;
+  batch_end_ = kept_below_;
+  SortIntoBatch(kept_);
+  kept_ = {};
+}
+
+int ViewOrder::NextPresent(int rank) const {
+  for (int word = rank >> 6; word < kRanks / 64; ++word) {
+    uint64_t bits = present_[word];
+    if (word == rank >> 6) bits &= ~uint64_t{0} << (rank & 63);
+    if (bits != 0) return word * 64 + std::countr_zero(bits);
+  }
+  return kRanks;
+}
+
+int ViewOrder::NoticesBetween(int done, int next) const {
+  const int done_group = Group(key_of_rank_, done);
+  const int next_group = Group(key_of_rank_, next);
+  if (done_group == next_group) return 0;
+  // The scan over 32..90 ends every group with the notice, listed or not; the entries it
+  // leaves out add a notice only after a group that listed some.
+  const int own = done_group < kScannedGroups || group_listed_ ? 1 : 0;
+  return own + std::max(0, std::min(next_group, kScannedGroups) - (done_group + 1));
+}
+
+bool ViewOrder::InBatch(int rank) const {
+  return rank >= batch_begin_ && rank < batch_end_;
+}
+
+int ViewOrder::NextRankFrom(int rank) const {
+  // The batch knows its own keys; past it (once there is more than one batch) the counts.
+  if (InBatch(rank)) {
+    if (batch_next_ < batch_.size()) return batch_ranks_[batch_next_];
+    rank = batch_end_;
+  }
+  return rank < kRanks ? NextPresent(rank) : kRanks;
+}
+
+int ViewOrder::Next() {
+  for (;;) {
+    if (notices_owed_ > 0) {
+      --notices_owed_;
+      return kGroupDone;
+    }
+    if (rank_ == kRanks) return kListed;
+    const bool more = InBatch(rank_)
+                          ? batch_next_ < batch_.size() && batch_ranks_[batch_next_] == rank_
+                          : taken_ < per_rank_[rank_];
+    if (more) {
+      group_listed_ = true;
+      return NextOfRank();
+    }
+    const int next = NextRankFrom(rank_ + 1);
+    notices_owed_ = NoticesBetween(rank_, next);
+    if (Group(key_of_rank_, rank_) != Group(key_of_rank_, next)) group_listed_ = false;
+    rank_ = next;
+    taken_ = 0;
+    scan_at_ = 0;
+  }
+}
+
+int ViewOrder::NextOfRank() {
+  ++taken_;
+  if (!InBatch(rank_)) {
+    if (per_rank_[rank_] > kBatch) {
+      while (RankOf(++scan_at_) != rank_) {
+      }
+      return scan_at_;
+    }
+    MakeBatch();
+  }
+  return batch_[batch_next_++];
+}
+
+void ViewOrder::MakeBatch() {
+  // The keys from the current one on that hold a batch between them, up to a key too
+  // large for one (scanned for when its turn comes).
+  uint32_t total = 0;
+  int end = kRanks;
+  for (int rank = rank_; (rank = NextPresent(rank)) < kRanks; ++rank) {
+    if (total + per_rank_[rank] > kBatch) {
+      end = rank;
+      break;
+    }
+    total += per_rank_[rank];
+  }
+  batch_begin_ = rank_;
+  batch_end_ = end;
+  std::vector<Ranked> entries;
+  entries.reserve(total);
+  for (int slot = 1; slot <= count_ && entries.size() < total; ++slot) {
+    const uint16_t rank = RankOf(slot);
+    if (rank >= batch_begin_ && rank < batch_end_) entries.emplace_back(rank, slot);
+  }
+  SortIntoBatch(entries);
+}
+
+void ViewOrder::SortIntoBatch(std::vector<Ranked>& entries) {
+  uint16_t highest = 0;
+  for (const Ranked& entry : entries) highest = std::max(highest, entry.first);
+  batch_.resize(entries.size());
+  batch_ranks_.resize(entries.size());
+  batch_next_ = 0;
+  if (highest < kScannedRanks) {
+    // The scan's keys only, as a collection typed in upper case has: one counting pass,
+    // the starts summed over the keys present alone.
+    uint32_t starts[kScannedRanks] = {};
+    uint64_t present[(kScannedRanks + 63) / 64] = {};
+    for (const Ranked& entry : entries) {
+      ++starts[entry.first];
+      present[entry.first >> 6] |= uint64_t{1} << (entry.first & 63);
+    }
+    uint32_t placed = 0;
+    for (size_t word = 0; word < std::size(present); ++word) {
+      for (uint64_t bits = present[word]; bits != 0; bits &= bits - 1) {
+        uint32_t& start = starts[word * 64 + std::countr_zero(bits)];
+        const uint32_t n = start;
+        start = placed;
+        placed += n;
+      }
+    }
+    for (const Ranked& entry : entries) {
+      const uint32_t at = starts[entry.first]++;
+      batch_ranks_[at] = entry.first;
+      batch_[at] = entry.second;
+    }
+    return;
+  }
+  // Any key: stable counting passes over the rank's bytes, the low one first, so that
+  // file order stays among entries of one key.
+  std::vector<Ranked> spare(entries.size());
+  for (int shift : {0, 8}) {
+    std::array<uint32_t, 257> starts{};
+    for (const Ranked& entry : entries) ++starts[(entry.first >> shift & 0xFF) + 1];
+    for (size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
+    for (const Ranked& entry : entries) spare[starts[entry.first >> shift & 0xFF]++] = entry;
+    entries.swap(spare);
+  }
+  for (size_t i = 0; i < entries.size(); ++i) {
+    batch_ranks_[i] = entries[i].first;
+    batch_[i] = entries[i].second;
+  }
 }
 
 }  // namespace pwk

@@ -17,11 +17,11 @@ namespace {
 constexpr int kLongestBar = 50;
 
 // Nearest whole number of cells, halves up; a non-empty collection shows one cell at least.
-int BarLength(int count) {
+int BarLength(long count) {
   if (count <= 0) return 0;
   if (count < 10) return 1;
-  int cells = (count + 5) / 10;
-  return cells > kLongestBar ? kLongestBar : cells;
+  const long cells = (count + 5) / 10;
+  return cells > kLongestBar ? kLongestBar : static_cast<int>(cells);
 }
 
 void Repeat(Console& con, int ch, int times) {
@@ -34,13 +34,13 @@ void AxisRow(Console& con) {
   con.PutLine();
 }
 
-void BarRow(Console& con, std::string_view label, int count) {
+void BarRow(Console& con, std::string_view label, long count) {
   con.PutText(label);
   con.PutChar(kBoxVertical);
   DrawBar(con, count);
 }
 
-void TotalLine(Console& con, int row, std::string_view label, int count) {
+void TotalLine(Console& con, int row, std::string_view label, long count) {
   con.MoveTo(23, row);
   con.PutText(label);
   con.PutInt(count);
@@ -48,7 +48,7 @@ void TotalLine(Console& con, int row, std::string_view label, int count) {
 
 }  // namespace
 
-void DrawBar(Console& con, int count) {
+void DrawBar(Console& con, long count) {
   for (int i = BarLength(count); i > 0; --i) {
     con.SetForeground(kYellow);
     con.PutChar(kDarkShade);
@@ -60,14 +60,12 @@ void DrawBar(Console& con, int count) {
 void CollectionGraph(Catalogue& cat) {
   Console& con = cat.console;
   // Every file is counted before anything is drawn, so a missing one stops the program
-  // with its message over the main menu. The store is emptied before each count: it keeps
-  // its texts in one growing buffer, which loads on top of each other would grow with
-  // every visit of this screen.
-  std::array<int, kCollectionLetters.size()> counts{};
+  // with its message over the main menu. Only the counts are used: the store is left as
+  // it is.
+  std::array<long, kCollectionLetters.size()> counts{};
   for (size_t i = 0; i < kCollectionLetters.size(); ++i)
-    counts[i] =
-        LoadCollection(cat, MediaByLetter(kCollectionLetters[i]).file, StoreClearing::kEmpty);
-  const int total = counts[0] + counts[1] + counts[2] + counts[3];
+    counts[i] = CountCollection(cat, MediaByLetter(kCollectionLetters[i]).file);
+  const long total = counts[0] + counts[1] + counts[2] + counts[3];
 
   con.SetViewport(1, 1, kScreenColumns, kScreenRows);
   con.SetForeground(kWhite);

@@ -9,6 +9,6 @@ struct Catalogue;
 void CollectionGraph(Catalogue& cat);
 
 // The bar of one count at the cursor, ten entries to a cell, then a line end.
-void DrawBar(Console& con, int count);
+void DrawBar(Console& con, long count);
 
 }  // namespace pwk

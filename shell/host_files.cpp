@@ -12,15 +12,13 @@
 #include "shell/leftovers.hpp"
 #include "shell/program_stop.hpp"
 #include "shell/replacement_file.hpp"
+#include "shell/text_records.hpp"
 
 namespace pwk::host {
 
 namespace {
 
 constexpr size_t kReadChunk = 1 << 16;
-// Bytes after a full chunk that bulk reading may load and ignore.
-constexpr size_t kReadPadding = 64;
-constexpr char kEndOfData = 26;
 WriteFault gWriteFault;
 
 bool IsDirectory(const std::string& path) {
@@ -114,7 +112,7 @@ TextReader::TextReader(const std::string& path, Where where) : path_(path) {
   CheckDrive(path, kOpenForReading, where);
   fd_ = OpenRetrying(path, O_RDONLY);
   if (fd_ < 0) CheckErrno(errno, Access::kRead, kOpenForReading, path, where);
-  buffer_.resize(kReadChunk + kReadPadding);
+  buffer_.resize(kReadChunk);
 }
 
 TextReader::~TextReader() {
@@ -186,110 +184,40 @@ size_t TextReader::ReadLineAny(size_t max_length, Keep keep, Where where) {
   }
 }
 
-size_t TextReader::ReadRecordsInBuffer(char*& out_ref, const char* out_end,
-                                       std::span<const uint8_t> max_lengths, size_t need,
-                                       uint8_t*& kept_ref, size_t records) {
-#if defined(__SSE2__)
-  // Every 13 ends a line, so the line ends come from one mask per 64 bytes, and no line
-  // waits for the one before it to be searched. Only lines whose 13 and the byte after it
-  // lie in the buffer before any 26 are read here.
-  static_assert(kRecordSpill >= 64 && kReadPadding >= 64, "a line is copied in 32-byte pieces");
-  const char* const base = buffer_.data();
-  const size_t limit = std::min(data_end_, end_ > 0 ? end_ - 1 : 0);
-  const __m128i cr = _mm_set1_epi8('\r');
-  auto load = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
-  auto crs = [&](const char* at) {
-    return static_cast<uint64_t>(
-        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(at), cr))));
-  };
-  auto mask_at = [&](size_t at) {
-    const char* block = base + at;
-    return crs(block) | crs(block + 16) << 16 | crs(block + 32) << 32 | crs(block + 48) << 48;
-  };
-  auto copy32 = [&](char* to, const char* from) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), load(from));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), load(from + 16));
-  };
-  // Locals only: stores through char pointers would otherwise make every member reload.
-  size_t line = begin_;
-  size_t record_start = line;
-  char* out = out_ref;
-  char* o = out;
-  uint8_t* kept = kept_ref;
-  size_t field = 0;
-  size_t done = 0;
-  size_t block = line & ~size_t{63};
-  uint64_t mask = block < limit ? mask_at(block) & (~uint64_t{0} << (line - block)) : 0;
-  for (;;) {
-    if (mask == 0) {
-      block += 64;
-      if (block >= limit) break;
-      mask = mask_at(block);
-      continue;
-    }
-    const size_t end = block + static_cast<size_t>(__builtin_ctzll(mask));
-    mask &= mask - 1;
-    if (end >= limit) break;
-    const char* from = base + line;
-    const size_t n = std::min<size_t>(end - line, max_lengths[field]);
-    if (n <= 32) {
-      copy32(o, from);
-    } else if (n <= 64) {
-      copy32(o, from);
-      copy32(o + 32, from + 32);
-    } else {
-      std::memcpy(o, from, n);
-    }
-    kept[field] = static_cast<uint8_t>(n);
-    o += n;
-    line = end + 1;
-    line += base[line] == '\n';
-    if (++field == max_lengths.size()) {
-      field = 0;
-      kept += max_lengths.size();
-      out = o;
-      record_start = line;
-      if (++done == records || static_cast<size_t>(out_end - out) < need) break;
-    }
-  }
-  // A record begun here but not finished is read again the general way.
-  begin_ = record_start;
-  out_ref = out;
-  kept_ref = kept;
-  return done;
-#else
-  static_cast<void>(out_ref);
-  static_cast<void>(out_end);
-  static_cast<void>(max_lengths);
-  static_cast<void>(need);
-  static_cast<void>(kept_ref);
-  static_cast<void>(records);
-  return 0;
-#endif
+FileIn::FileIn(const std::string& path, Where where) : path_(path) {
+  CheckDrive(path, kOpenForReading, where);
+  fd_ = OpenRetrying(path, O_RDONLY);
+  if (fd_ < 0) CheckErrno(errno, Access::kRead, kOpenForReading, path, where);
+  struct stat info;
+  if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+    size_hint_ = static_cast<size_t>(info.st_size);
 }
 
-size_t TextReader::ReadRecords(char*& out, const char* out_end,
-                               std::span<const uint8_t> max_lengths, uint8_t* kept, size_t records,
-                               Where where) {
-  size_t need = kRecordSpill;
-  for (uint8_t max : max_lengths) need += max;
-  size_t done = 0;
-  while (done < records && static_cast<size_t>(out_end - out) >= need && !AtEnd(where)) {
-    done += ReadRecordsInBuffer(out, out_end, max_lengths, need, kept, records - done);
-    if (done == records || static_cast<size_t>(out_end - out) < need || AtEnd(where)) break;
-    // A record at the buffer's end, with a long line or a 26: the general way.
-    for (uint8_t max : max_lengths) {
-      *kept++ = static_cast<uint8_t>(ReadLineAny(
-          max,
-          [&](const char* bytes, size_t n) {
-            std::memcpy(out, bytes, n);
-            out += n;
-          },
-          where));
-    }
-    ++done;
-  }
-  return done;
+FileIn::~FileIn() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+size_t FileIn::Read(char* to, size_t n, Where where) {
+  ssize_t got;
+  do got = ::read(fd_, to, n);
+  while (got < 0 && errno == EINTR);
+  if (got < 0) CheckErrno(errno, Access::kRead, kRead, path_, where);
+  return got > 0 ? static_cast<size_t>(got) : 0;
+}
+
+void FileIn::Refuse(int error, Where where) {
+  CheckErrno(error, Access::kRead, kRead, path_, where);
+}
+
+int64_t CountEntries(const std::string& path, Where where) {
+  FileIn file(path, where);
+  // A piece that stays in the cache while it is counted.
+  constexpr size_t kPiece = 1 << 17;
+  std::vector<char> piece(kPiece);
+  RecordCounter counter;
+  for (size_t got; (got = file.Read(piece.data(), kPiece, where)) > 0;)
+    if (!counter.Feed(piece.data(), got)) break;
+  return counter.Entries();
 }
 
 void RequireFile(const std::string& path, Where where) {

@@ -7,8 +7,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#include <cstdint>
 #include <source_location>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,17 +75,6 @@ class TextReader {
     }
     return ReadLineAnyInto(out, max_length, where);
   }
-  // Bytes that ReadRecords may write past the text it keeps.
-  static constexpr size_t kRecordSpill = 64;
-  // The bulk form of ReadLineInto, for loading large files: reads up to `records` records of
-  // max_lengths.size() lines each, line i kept to max_lengths[i] characters. The end of the
-  // data is tested before a record's first line only, so a record that the end cuts short
-  // gets empty lines. The kept characters go to out, line after line, and each line's count
-  // to kept. Stops early, before a record, when fewer than the sum of max_lengths plus
-  // kRecordSpill bytes are left before out_end. Returns the records read; out moves past
-  // their text.
-  size_t ReadRecords(char*& out, const char* out_end, std::span<const uint8_t> max_lengths,
-                     uint8_t* kept, size_t records, Where where = Where::current());
   void Close();
 
  private:
@@ -93,9 +82,6 @@ class TextReader {
   // The general line reading, for any line anywhere; keep(bytes, n) takes the kept parts.
   template <typename Keep>
   size_t ReadLineAny(size_t max_length, Keep keep, Where where);
-  // Whole records whose lines end in the buffer within 64 bytes of their start.
-  size_t ReadRecordsInBuffer(char*& out, const char* out_end, std::span<const uint8_t> max_lengths,
-                             size_t need, uint8_t*& kept, size_t records);
   bool AtEndOfFill(Where where);
   bool Fill(Where where);
   int fd_ = -1;
@@ -106,6 +92,32 @@ class TextReader {
   size_t data_end_ = 0;  // the buffer's first 26, or end_: found once per fill, not per line
   bool eof_ = false;
 };
+
+// A file read whole, in large pieces, for loading and counting collections.
+class FileIn {
+ public:
+  // Opens for reading; a missing file stops the program as TextReader does.
+  explicit FileIn(const std::string& path, Where where = Where::current());
+  ~FileIn();
+  FileIn(const FileIn&) = delete;
+  FileIn& operator=(const FileIn&) = delete;
+
+  // The size when opened: the file may still grow or shrink while it is read.
+  size_t SizeHint() const { return size_hint_; }
+  // Up to n bytes into `to`; 0 at the end of the file.
+  size_t Read(char* to, size_t n, Where where = Where::current());
+  int Descriptor() const { return fd_; }
+  // Stops the program as a failed read of this file with the host error given.
+  void Refuse(int error, Where where = Where::current());
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+  size_t size_hint_ = 0;
+};
+
+// The entries of a collection file by the reading rules, counted without keeping any.
+int64_t CountEntries(const std::string& path, Where where = Where::current());
 
 // Bytes that a writer puts in a file: lines end with 13 10.
 inline void AppendLine(std::string& bytes, std::string_view line) {

@@ -291,11 +291,54 @@ class View(CollectionTest):
                    b"", b"abba", b"^HAT"]
         pwk = self.view(b"".join(a + b"\r\nT%d\r\n" % i for i, a in enumerate(artists, 1)))
         pwk.wait_text(*END_PROMPT)
-        shown = [pwk.text(34, row, 3).strip() for row in range(7, 17)]
-        self.assertEqual(shown, ["T10", "T7", "T6", "T5", "T2", "T4", "T1", "T3", "T8", "T9"])
-        pwk.expect(3, 7 + 10, " " * 10, bg=BLACK)
+        shown = [pwk.text(34, row, 3).strip() for row in range(7, 19)]
+        # The scan over blank to Z first, then what it leaves out: ^H (94 72), ab (97 98).
+        self.assertEqual(shown, ["T10", "T7", "T6", "T5", "T2", "T4", "T1", "T3", "T8", "T9",
+                                 "T12", "T11"])
+        pwk.expect(3, 7 + 12, " " * 10, bg=BLACK)
         pwk.press("Esc")
         pwk.wait_text(*MENU_TITLE)
+        self.assertEqual(leave(pwk), 0)
+
+    def test_an_accented_artist_typed_in_is_viewed_and_printed(self):
+        # Ten artists the scan lists, seven it leaves out (lower case, from another program),
+        # then Edith Piaf typed with her accent: code page 437's 144, past them all.
+        data = entries(10) + b"".join(b"zappa %d\r\nZ%d\r\n" % (i, i) for i in range(1, 8))
+        self.drive.write("CDDATA.DAT", data)
+        pwk = self.session()
+        enter(pwk, "\u00c9dith Piaf", "La vie en rose")
+        pwk.press("S")
+        pwk.wait_text(*NEXT_PROMPT)
+        self.assertEqual(self.drive.read("CDDATA.DAT"),
+                         data + b"\x90DITH PIAF\r\nLA VIE EN ROSE\r\n")
+        pwk.press("Esc")
+        pwk.wait_text(*MENU_TITLE)
+
+        pwk.press("V")
+        pwk.wait_text(*PAGE_PROMPT)
+        first = [("ARTIST %d" % i, "TITLE %d" % i) for i in range(1, 11)]
+        first += [("zappa %d" % i, "Z%d" % i) for i in range(1, 7)]
+        for row, (artist, title) in enumerate(first, 7):
+            pwk.expect(3, row, artist.ljust(31) + title, fg=WHITE, bg=BLACK)
+        pwk.press("C")
+        pwk.wait_text(*END_PROMPT)
+        pwk.expect(3, 7, "zappa 7".ljust(31) + "Z7", fg=WHITE, bg=BLACK)
+        pwk.expect(3, 8, "\u00c9DITH PIAF".ljust(31) + "LA VIE EN ROSE", fg=WHITE, bg=BLACK)
+        pwk.expect(2, 9, " " * 78, bg=BLACK)
+        pwk.press("Esc")
+        pwk.wait_text(*MENU_TITLE)
+
+        pwk.press("P")
+        pwk.wait_until(lambda: b"There is a total of" in self.drive.printed(), what="the listing")
+        pwk.wait_text(*MENU_TITLE)
+        lines = self.drive.printed().split(b"\r\n")
+        listed = lines[10:lines.index(b"", 10)]
+        expected = [b"ARTIST %d" % i for i in range(1, 11)]
+        expected += [b"zappa %d" % i for i in range(1, 8)] + [b"\x90DITH PIAF"]
+        self.assertEqual([line[:30].lstrip() for line in listed], expected)
+        self.assertEqual(listed[-1], b"\x90DITH PIAF".rjust(30) + b"    LA VIE EN ROSE")
+        self.assertIn(b"There is a total of 18 Compact Discs in this collection.",
+                      self.drive.printed())
         self.assertEqual(leave(pwk), 0)
 
     def test_sixteen_fill_a_page_without_a_prompt(self):

@@ -1,6 +1,7 @@
 // LoadCollection on arbitrary bytes: no crash, no access out of bounds, fields within
-// their widths, entries as a plain byte-by-byte reading gives them; a rewrite loads back the same
-// entries, and an append adds exactly one.
+// their widths, entries as a plain byte-by-byte reading gives them, read in or mapped; the
+// count without loading agrees; the view's order is the plain scan's; a rewrite loads back
+// the same entries, and an append adds exactly one.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,10 +15,13 @@
 
 #include "collections/entry_store.hpp"
 #include "collections/media.hpp"
+#include "collections/view_order.hpp"
 #include "shell/catalogue.hpp"
 #include "shell/clock.hpp"
 #include "shell/console.hpp"
 #include "shell/host_paths.hpp"
+#include "shell/text_records.hpp"
+#include "tests/support/reference_orders.hpp"
 
 namespace {
 
@@ -33,8 +37,8 @@ void Check(bool condition, const char* what) {
   abort();
 }
 
-Entries Load() {
-  const int count = pwk::LoadCollection(*gCatalogue, pwk::StoreClearing::kEmpty);
+Entries Load(pwk::StoreUse use = pwk::StoreUse::kWriteBack) {
+  const int count = pwk::LoadCollection(*gCatalogue, pwk::StoreClearing::kEmpty, nullptr, use);
   const pwk::EntryStore& store = gCatalogue->store;
   Check(count >= 0 && count <= store.Capacity(), "count within the store");
   Entries entries;
@@ -102,10 +106,27 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Each way of searching the bytes, by the input's length.
+  pwk::host::UseBlockSearch(static_cast<pwk::host::BlockSearch>(size % 4));
   WriteFile(data, size);
   const Entries loaded = Load();
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   Check(loaded == ReadByTheRules(bytes), "the load follows the reading rules");
+  Check(Load(pwk::StoreUse::kReadOnly) == loaded, "a mapped file loads the same entries");
+  Check(pwk::CountCollection(*gCatalogue, gCatalogue->CurrentMedia.file) ==
+            static_cast<long>(loaded.size()),
+        "the count without loading is the load's");
+  {
+    pwk::ViewOrder order(gCatalogue->store);
+    const int count = pwk::LoadCollection(*gCatalogue, pwk::StoreClearing::kEmpty, &order,
+                                          pwk::StoreUse::kReadOnly);
+    order.Start(count);
+    std::vector<int> listed;
+    for (int step; (step = order.Next()) != pwk::ViewOrder::kListed;)
+      listed.push_back(step == pwk::ViewOrder::kGroupDone ? pwk::testing::kGroupMark : step);
+    Check(listed == pwk::testing::ViewScan(gCatalogue->store, count),
+          "the view lists as the plain scan does");
+  }
 
   pwk::LoadCollection(*gCatalogue, pwk::StoreClearing::kTenBlanks);
   pwk::RewriteCollection(*gCatalogue, static_cast<int>(loaded.size()));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "collections/entry_store.hpp"
+#include "collections/media.hpp"
 #include "shell/main_menu.hpp"
 #include "shell/program_stop.hpp"
 #include "shell/screen_kit.hpp"
@@ -156,15 +157,29 @@ TEST_F(CollectionGraphTest, AxisLabelsStandOverTheLastCellOfTheirBar) {
   }
 }
 
-TEST_F(CollectionGraphTest, RepeatedVisitsDoNotGrowTheStore) {
-  for (const char* name : kFiles) drive.Write(name, EntriesFile(300));
-  size_t after_first = 0;
-  for (int visit = 1; visit <= 20; ++visit) {
+TEST_F(CollectionGraphTest, CountsByTheReadingRulesWithoutLoadingTheStore) {
+  drive.Write("CDDATA.DAT", "A\rT\rB");  // 13 alone; no title
+  drive.Write("CTDATA.DAT",
+              "A\r\nT\r\nB\x1a"
+              "C\r\nU\r\n");                                           // 26 ends the data
+  drive.Write("ALDATA.DAT", std::string(100, 'L') + "\r\nT\r\n\r\n");  // cut, then an empty line
+  drive.Write("ETDATA.DAT", "ABBA\nWATERLOO\nQUEEN\n");                // 10 alone: one line
+  drive.Write("WISHFILE.DAT", EntriesFile(3));
+  BindMedia(cat.CurrentMedia, 'W');
+  ASSERT_EQ(LoadCollection(cat, StoreClearing::kEmpty), 3);
+  const size_t held = cat.store.BytesHeld();
+  for (int visit = 1; visit <= 3; ++visit) {
     h.Press(kEnter);
     CollectionGraph(cat);
-    if (visit == 1) after_first = cat.store.BytesHeld();
   }
-  EXPECT_EQ(cat.store.BytesHeld(), after_first);
+  EXPECT_EQ(h.Text(23, 20, 33), "Total number of Compact Discs : 2");
+  EXPECT_EQ(h.Text(23, 21, 33), "Total number of Cassette Tapes: 2");
+  EXPECT_EQ(h.Text(23, 22, 33), "Total number of Albums        : 2");
+  EXPECT_EQ(h.Text(23, 23, 33), "Total number of 8-Track Tapes : 1");
+  EXPECT_EQ(h.Text(23, 25, 39), "Total CDs,Cassettes,Albums,8-Tracks = 7");
+  // The store keeps what was loaded into it.
+  EXPECT_EQ(cat.store.BytesHeld(), held);
+  EXPECT_EQ(cat.store.Title(3), "TITLE 3");
 }
 
 TEST_F(CollectionGraphTest, OnlyEnterLeaves) {

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -91,7 +93,9 @@ class EntryStoreTest : public ::testing::Test {
       entries.emplace_back(std::string(store.Artist(slot)), std::string(store.Title(slot)));
     return entries;
   }
-  Entries LoadFile() { return Loaded(LoadCollection(cat, StoreClearing::kEmpty)); }
+  Entries LoadFile(StoreUse use = StoreUse::kWriteBack) {
+    return Loaded(LoadCollection(cat, StoreClearing::kEmpty, nullptr, use));
+  }
 
   // Runs an operation that must stop the program; returns the exit code.
   template <typename Operation>
@@ -111,7 +115,9 @@ TEST_F(EntryStoreTest, LoadsEachFileByTheReadingRules) {
   for (const FileCase& c : FileCases()) {
     SCOPED_TRACE(c.name);
     drive.Write("CDDATA.DAT", c.bytes);
-    EXPECT_EQ(LoadFile(), c.loaded);
+    EXPECT_EQ(LoadFile(StoreUse::kWriteBack), c.loaded) << "read in";
+    EXPECT_EQ(LoadFile(StoreUse::kReadOnly), c.loaded) << "mapped";
+    EXPECT_EQ(CountCollection(cat, cat.CurrentMedia.file), static_cast<long>(c.loaded.size()));
   }
 }
 
@@ -322,7 +328,9 @@ TEST_F(EntryStoreTest, LargeFilesLoadByTheSameRulesAcrossTheReadBuffer) {
       while (file.size() + 42 < cr_at) file += std::string(40, 'A') + "\r\n";
       file += std::string(cr_at - file.size(), 'B') + "\r" + after;
       drive.Write("CDDATA.DAT", file);
-      ASSERT_TRUE(LoadFile() == ReadByTheRules(file)) << "13 at " << cr_at << " then " << after;
+      const Entries expected = ReadByTheRules(file);
+      ASSERT_TRUE(LoadFile() == expected) << "13 at " << cr_at << " then " << after;
+      ASSERT_TRUE(LoadFile(StoreUse::kReadOnly) == expected) << "13 at " << cr_at << ", mapped";
     }
   }
   std::mt19937 random(12);
@@ -336,8 +344,78 @@ TEST_F(EntryStoreTest, LargeFilesLoadByTheSameRulesAcrossTheReadBuffer) {
     }
     if (round % 4 == 0) file.insert(file.size() - random() % 500, "\x1a");
     drive.Write("CDDATA.DAT", file);
-    ASSERT_TRUE(LoadFile() == ReadByTheRules(file)) << "round " << round;
+    const Entries expected = ReadByTheRules(file);
+    ASSERT_TRUE(LoadFile() == expected) << "round " << round;
+    ASSERT_TRUE(LoadFile(StoreUse::kReadOnly) == expected) << "round " << round << ", mapped";
+    ASSERT_EQ(CountCollection(cat, cat.CurrentMedia.file), static_cast<long>(expected.size()))
+        << "round " << round;
   }
+}
+
+// Sees each run of a load; keeps the leads it is given.
+struct LeadRecorder : LoadWatcher {
+  void Loaded(int first, int last, const uint16_t* leads) override {
+    EXPECT_EQ(first, static_cast<int>(seen.size()) + 1);
+    for (int slot = first; slot <= last; ++slot) seen.push_back(leads[slot - first]);
+  }
+  std::vector<uint16_t> seen;
+};
+
+TEST_F(EntryStoreTest, AWatcherSeesEverySlotOnceWithItsArtistsFirstTwoCharacters) {
+  std::string file;
+  std::vector<uint16_t> expected;
+  for (int i = 0; i < 3000; ++i) {
+    // Empty, one-character and long artists, the last cut to its 30 characters.
+    const std::string artist = i % 3 == 0 ? "" : i % 3 == 1 ? "Q" : std::string(40, 'A' + i % 26);
+    file += artist + "\r\nT\r\n";
+    const int first = artist.size() > 0 ? static_cast<uint8_t>(artist[0]) : ' ';
+    const int second = artist.size() > 1 ? static_cast<uint8_t>(artist[1]) : ' ';
+    expected.push_back(static_cast<uint16_t>(first << 8 | second));
+  }
+  drive.Write("CDDATA.DAT", file);
+  for (StoreUse use : {StoreUse::kWriteBack, StoreUse::kReadOnly}) {
+    LeadRecorder recorder;
+    EXPECT_EQ(LoadCollection(cat, StoreClearing::kEmpty, &recorder, use), 3000);
+    EXPECT_EQ(recorder.seen, expected);
+  }
+}
+
+TEST_F(EntryStoreTest, AFileThatCannotBeMappedIsReadIn) {
+  const std::string fifo = drive.Data("CDDATA.DAT");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string bytes = Repeat("ARTIST\r\nTITLE\r\n", 20000) + "LAST\r\nONE";
+  std::thread writer([&] { testing::WriteHostFile(fifo, bytes); });
+  const Entries loaded = LoadFile(StoreUse::kReadOnly);
+  writer.join();
+  ASSERT_EQ(loaded.size(), 20001u);
+  EXPECT_EQ(loaded.back(), (std::pair<std::string, std::string>{"LAST", "ONE"}));
+}
+
+TEST_F(EntryStoreTest, AFileTooLargeForTheStoreStopsWithItsPath) {
+  // Sparse: no block of it is written.
+  drive.Write("CDDATA.DAT", "");
+  ASSERT_EQ(::truncate(drive.Data("CDDATA.DAT").c_str(), off_t{3} << 30), 0);
+  for (StoreUse use : {StoreUse::kWriteBack, StoreUse::kReadOnly}) {
+    const ProgramStop stop = testing::StopOf(console.console, [&] { LoadFile(use); });
+    EXPECT_EQ(stop.exit_code, kErrGeneralFailure);
+    EXPECT_EQ(stop.detail, "cannot read: " + drive.Data("CDDATA.DAT") + ": File too large");
+  }
+}
+
+// Another program may cut a file short while a screen has it mapped (a copy over it
+// empties it first): what is read then is zeros, and the program goes on.
+TEST_F(EntryStoreTest, AMappedFileCutShortReadsAsZerosInsteadOfStopping) {
+  std::string file;
+  for (int i = 0; i < 2000; ++i) file += "ARTIST " + std::to_string(i) + "\r\nTITLE\r\n";
+  drive.Write("CDDATA.DAT", file);
+  ASSERT_EQ(LoadCollection(cat, StoreClearing::kEmpty, nullptr, StoreUse::kReadOnly), 2000);
+  ASSERT_EQ(::truncate(drive.Data("CDDATA.DAT").c_str(), 0), 0);
+  const EntryStore& store = cat.store;
+  EXPECT_EQ(store.Artist(2000), std::string(store.Artist(2000).size(), '\0'));
+  EXPECT_EQ(store.Title(1), std::string(5, '\0'));
+  // The store is loaded again as usual afterwards.
+  drive.Write("CDDATA.DAT", "A\r\nT\r\n");
+  EXPECT_EQ(LoadFile(StoreUse::kReadOnly), (Entries{{"A", "T"}}));
 }
 
 TEST(UpcaseText, TurnsOnlyAToZIntoCapitals) {

@@ -18,6 +18,7 @@
 #include "shell/program_stop.hpp"
 #include "shell/screen_kit.hpp"
 #include "tests/support/headless.hpp"
+#include "tests/support/reference_orders.hpp"
 
 namespace pwk {
 namespace {
@@ -120,7 +121,7 @@ TEST_F(PrintoutTest, RunningTwicePrintsTwoIdenticalListings) {
   EXPECT_EQ(Printed(), once + once);
 }
 
-TEST_F(PrintoutTest, OrdersByThreeCharactersAndLeavesOutKeysOutOfRange) {
+TEST_F(PrintoutTest, OrdersByThreeCharactersThenPrintsWhatTheScanLeavesOut) {
   const Entries entries = {
       {"UB40", "1"},   {"U2", "2"},    {"", "empty"},    {"BEATLES", "3"}, {" LEAD", "b"},
       {"10CC", "4"},   {"!BANG", "p"}, {"U", "5"},       {"&AND", "p"},    {"BEACH BOYS", "6"},
@@ -131,13 +132,83 @@ TEST_F(PrintoutTest, OrdersByThreeCharactersAndLeavesOutKeysOutOfRange) {
   };
   Collection("CDDATA.DAT", entries);
   AlphabeticalPrintout(cat);
-  const std::vector<std::string> expected = {"0",       "10CC",       ":COLON", "@AT", "A B",  "A!",
-                                             "BEATLES", "BEACH BOYS", "U",      "U2",  "UB40", "Z"};
+  // The scan's order, then what it leaves out by its three characters as bytes.
+  const std::vector<std::string> expected = {
+      "0",          "10CC", ":COLON", "@AT",      "A B",    "A!",    "BEATLES",
+      "BEACH BOYS", "U",    "U2",     "UB40",     "Z",      "",      "LEAD",
+      "!BANG",      "&AND", "(PAREN", ".DOT",     "/SLASH", "AB[",   "ABc",
+      "A`",         "Ab",   "A\x82",  "[BRACKET", "`TICK",  "lower", "\x82TE"};
   EXPECT_EQ(PrintedArtists(Printed()), expected);
   std::vector<std::string> lines = Lines(Printed());
   ASSERT_GE(lines.size(), 6u);
   EXPECT_EQ(lines[lines.size() - 6], "There is a total of " + std::to_string(entries.size()) +
                                          " Compact Discs in this collection.");
+}
+
+// An artist led by each kind of character; some keys twice, for the file order in a key.
+TEST_F(PrintoutTest, PrintsEveryEntryOnceTheScansOrderFirst) {
+  Entries entries;
+  const char* leads[] = {" BLANK",
+                         "!BANG",
+                         "&AND",
+                         "0ZERO",
+                         "9NINE",
+                         ":COLON",
+                         "@AT",
+                         "ABBA",
+                         "ZAPPA",
+                         "abba",
+                         "zz",
+                         "[91",
+                         "\\92",
+                         "]93",
+                         "^94",
+                         "_95",
+                         "`96",
+                         "{123",
+                         "|124",
+                         "}125",
+                         "~126",
+                         "\x7f",
+                         "\x80",
+                         "\x90"
+                         "DITH PIAF",
+                         "\xff",
+                         "",
+                         "\x01"
+                         "X",
+                         "A\xe9",
+                         "Aa",
+                         "A[",
+                         "U",
+                         "U2",
+                         "\x90"
+                         "DITH PIAF",
+                         "ABBA"};
+  for (size_t i = 0; i < std::size(leads); ++i)
+    entries.push_back({leads[i], "T" + std::to_string(i + 1)});
+  Collection("CDDATA.DAT", entries);
+  LoadCollection(cat, StoreClearing::kEmpty);
+  const int count = static_cast<int>(entries.size());
+  std::vector<std::string> expected;
+  for (int slot : testing::PrintoutScan(cat.store, count)) {
+    const std::string artist(cat.store.Artist(slot));
+    expected.push_back(std::string(30 - artist.size(), ' ') + artist + "    " +
+                       std::string(cat.store.Title(slot)));
+  }
+  const size_t scanned = testing::PrintoutScanInRange(cat.store, count).size();
+  AlphabeticalPrintout(cat);
+  std::vector<std::string> lines = Lines(Printed());
+  ASSERT_EQ(lines.size(), 10u + entries.size() + 8u) << "every entry printed once";
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 10, lines.begin() + 10 + count), expected);
+  // The scan prints its own entries first, as before; of those it leaves out the one led
+  // by 1 comes first, then the empty artist (blank, blank, blank), and the one led by 255
+  // last.
+  EXPECT_EQ(scanned, 9u);
+  EXPECT_EQ(lines[10 + scanned], std::string(28, ' ') + "\x01X    T27");
+  EXPECT_EQ(lines[10 + scanned + 1], std::string(34, ' ') + "T26");
+  EXPECT_EQ(lines[10 + count - 1], std::string(29, ' ') + "\xff    T25");
+  EXPECT_EQ(lines[10 + count + 2], "There is a total of 34 Compact Discs in this collection.");
 }
 
 TEST_F(PrintoutTest, EmptyCollectionPrintsBannerTotalAndFooter) {
@@ -337,8 +408,12 @@ TEST(PrintoutOrder, AgreesWithTheFullScanOverRandomCollections) {
     const int count = round < 3 ? MaxEntries : static_cast<int>(random() % 40);
     store.Clear({});
     for (int slot = 1; slot <= count; ++slot) store.SetArtist(slot, RandomArtist(random));
-    ASSERT_EQ(PrintoutOrder(store, count), PrintoutOrderByScan(store, count))
+    const std::vector<int> order = PrintoutOrder(store, count);
+    ASSERT_EQ(order, testing::PrintoutScan(store, count))
         << "round " << round << ", " << count << " entries";
+    // The scan's entries first, as it prints them.
+    const std::vector<int> scanned = testing::PrintoutScanInRange(store, count);
+    ASSERT_TRUE(std::equal(scanned.begin(), scanned.end(), order.begin())) << "round " << round;
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -14,38 +15,25 @@
 #include "shell/program_stop.hpp"
 #include "shell/screen_kit.hpp"
 #include "tests/support/headless.hpp"
+#include "tests/support/reference_orders.hpp"
 
 namespace pwk {
 namespace {
 
-constexpr int kMarker = -1;  // a first character's group is done
+using testing::kGroupMark;
 
-// The scan as designed: every key pair, every entry, the notice after each first character.
-std::vector<int> ReferenceScan(const EntryStore& store, int count) {
+// What the order hands out until it is done, kGroupMark where a group ends.
+std::vector<int> Listed(ViewOrder& order) {
   std::vector<int> shown;
-  for (int c1 = 32; c1 <= 90; ++c1) {
-    for (int c2 = 32; c2 <= 90; ++c2) {
-      for (int i = 1; i <= count; ++i) {
-        std::string_view artist = store.Artist(i);
-        int first = artist.size() > 0 ? static_cast<uint8_t>(artist[0]) : ' ';
-        int second = artist.size() > 1 ? static_cast<uint8_t>(artist[1]) : ' ';
-        if (first == c1 && second == c2) shown.push_back(i);
-      }
-    }
-    shown.push_back(kMarker);
-  }
+  for (int step; (step = order.Next()) != ViewOrder::kListed;)
+    shown.push_back(step == ViewOrder::kGroupDone ? kGroupMark : step);
   return shown;
 }
 
-std::vector<int> FastScan(const EntryStore& store, int count) {
-  const ViewOrder order = OrderForView(store, count);
-  std::vector<int> shown;
-  size_t next = 0;
-  for (int end : order.group_end) {
-    for (; next < static_cast<size_t>(end); ++next) shown.push_back(order.slots[next]);
-    shown.push_back(kMarker);
-  }
-  return shown;
+std::vector<int> OrderOf(const EntryStore& store, int count) {
+  ViewOrder order(store);
+  order.Start(count);
+  return Listed(order);
 }
 
 // Answers each key wait from what the screen shows; keeps the pages it saw.
@@ -176,10 +164,86 @@ TEST_F(ViewCollectionTest, ListsByTheFirstTwoCharactersInFileOrderWithinAKey) {
   });
   h.Press(kEsc);
   ViewCollection(cat);
+  // The scan's order, then what it leaves out by its two characters as bytes: A[ (65 91),
+  // ^H (94 72), ab (97 98).
   EXPECT_EQ(ListedTitles(),
             (std::vector<std::string>{TitleOf(11), TitleOf(7), TitleOf(8), TitleOf(6), TitleOf(5),
                                       TitleOf(2), TitleOf(4), TitleOf(1), TitleOf(3), TitleOf(9),
-                                      TitleOf(16), TitleOf(10), TitleOf(15)}));
+                                      TitleOf(16), TitleOf(10), TitleOf(15), TitleOf(13),
+                                      TitleOf(14), TitleOf(12)}));
+}
+
+// An artist led by each kind of character, one entry each, and a second entry of some
+// keys to show the file order within a key.
+std::vector<std::string> EveryKindOfLead() {
+  std::vector<std::string> artists = {" BLANK",
+                                      "!BANG",
+                                      "&AND",
+                                      "(PAREN",
+                                      "/SLASH",
+                                      "0ZERO",
+                                      "9NINE",
+                                      ":COLON",
+                                      "@AT",
+                                      "ABBA",
+                                      "ZAPPA",
+                                      "abba",
+                                      "zz",
+                                      "[91",
+                                      "\\92",
+                                      "]93",
+                                      "^94",
+                                      "_95",
+                                      "`96",
+                                      "{123",
+                                      "|124",
+                                      "}125",
+                                      "~126",
+                                      "\x7f"
+                                      "127",
+                                      "\x80",
+                                      "\x90"
+                                      "DITH PIAF",
+                                      "\xff",
+                                      "",
+                                      "\x01"
+                                      "CTRL",
+                                      "A\xe9",
+                                      "Aa",
+                                      "A[",
+                                      "BJ\x94RK"};
+  for (const char* again : {"\x90"
+                            "DITH PIAF",
+                            "ABBA", "", "zz"})
+    artists.push_back(again);
+  return artists;
+}
+
+TEST_F(ViewCollectionTest, ListsEveryEntryOnceTheScansOrderFirst) {
+  const std::vector<std::string> artists = EveryKindOfLead();
+  WriteArtists(artists);
+  LoadCollection(cat, StoreClearing::kEmpty);
+  const int count = static_cast<int>(artists.size());
+  std::vector<std::string> expected;
+  for (int slot : testing::ViewScan(cat.store, count))
+    if (slot != kGroupMark) expected.push_back(TitleOf(slot));
+  std::vector<std::string> scanned;
+  for (int slot : testing::ViewScanInRange(cat.store, count))
+    if (slot != kGroupMark) scanned.push_back(TitleOf(slot));
+  PageReader reader(h.console);
+  h.console.SetKeySource(&reader);
+  ViewCollection(cat);
+  std::vector<std::string> listed;
+  for (const auto& page : reader.pages) listed.insert(listed.end(), page.begin(), page.end());
+  EXPECT_EQ(listed, expected);
+  ASSERT_EQ(listed.size(), artists.size()) << "every entry once";
+  std::vector<std::string> sorted = listed;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+  // The scan's own entries come first, in its order; the first left out is \x01CTRL.
+  EXPECT_TRUE(std::equal(scanned.begin(), scanned.end(), listed.begin()));
+  EXPECT_EQ(listed[scanned.size()], TitleOf(29));
+  EXPECT_EQ(reader.page_prompts, 2);
 }
 
 TEST_F(ViewCollectionTest, PagesAndPrompts) {
@@ -265,6 +329,28 @@ TEST_F(ViewCollectionTest, PleaseWaitFollowsEveryCompletedFirstCharacter) {
   EXPECT_EQ(bells.rows[1][62].attr, (Attribute{kWhite, kBlue, true}));
 }
 
+TEST_F(ViewCollectionTest, PleaseWaitFollowsEachGroupOfTheLeftOutEntriesToo) {
+  // A page prompt paints over the notice; the next one is written when the group of "a"
+  // (97) is done, before "b" (98) rings the bell. Nothing in the left-out part rings
+  // before its first group is done.
+  std::string file;
+  for (int i = 0; i < 16; ++i) file += "ARTIST\r\nT\r\n";
+  file += "a\r\n\aT17\r\nb\r\n\aT18\r\n";
+  drive.Write("CDDATA.DAT", file);
+  BellSnapshots bells(h.console);
+  h.console.SetEvents(&bells);
+  h.Press('C').Press(kEsc);
+  ViewCollection(cat);
+  ASSERT_EQ(bells.rows.size(), 2u);
+  auto notice = [&](const std::vector<Cell>& row) {
+    std::string text;
+    for (int column = 63; column <= 76; ++column) text += char(row[column - 1].ch);
+    return text;
+  };
+  EXPECT_EQ(notice(bells.rows[0]), std::string(14, ' '));
+  EXPECT_EQ(notice(bells.rows[1]), "Please Wait...");
+}
+
 TEST_F(ViewCollectionTest, AMissingFileStops) {
   h.Press(kEsc);
   try {
@@ -291,26 +377,86 @@ std::string RandomArtist(std::mt19937& random, bool printable_only) {
   return artist;
 }
 
-TEST(ViewOrder, AgreesWithTheFullScanOnRandomCollections) {
+// A watcher of the load and an order counted afterwards hand out the same listing.
+std::vector<int> WatchedOrder(Catalogue& cat, int count) {
+  ViewOrder order(cat.store);
+  EXPECT_EQ(LoadCollection(cat, StoreClearing::kEmpty, &order, StoreUse::kReadOnly), count);
+  order.Start(count);
+  return Listed(order);
+}
+
+bool AllScanned(const EntryStore& store, int count) {
+  for (int slot = 1; slot <= count; ++slot)
+    for (uint8_t c : store.ArtistLead(slot))
+      if (c < kViewFirstCode || c > kViewLastCode) return false;
+  return true;
+}
+
+TEST(ViewOrder, AgreesWithThePlainScanOnRandomCollections) {
   testing::HeadlessConsole console;
   testing::TempDrive drive;
   testing::TestCatalogue cat(console.console, drive);
   BindMedia(cat.CurrentMedia, 'D');
   std::mt19937 random(20260302);
   for (int round = 0; round < 3000; ++round) {
-    // Now and then a collection past the 500 slots, or past the keys kept on the stack.
+    // Now and then a collection past the 500 slots, or past what one batch of the order
+    // holds.
     const int count = static_cast<int>(round % 200 == 0   ? 500 + random() % 100
                                        : round % 500 == 1 ? 1020 + random() % 10
                                                           : random() % 70);
+    // Any bytes; printable ones; or only what the scan takes, as every artist typed in
+    // upper case is.
+    const int kind = round % 3;
+    auto artist = [&] {
+      std::string text = RandomArtist(random, kind != 0);
+      if (kind == 2) {
+        for (char& c : text)
+          if (static_cast<uint8_t>(c) < kViewFirstCode || static_cast<uint8_t>(c) > kViewLastCode)
+            c = 'C';
+      }
+      return text;
+    };
     std::string file;
-    for (int i = 0; i < count; ++i) file += RandomArtist(random, false) + "\r\nT\r\n";
+    for (int i = 0; i < count; ++i) file += artist() + "\r\nT\r\n";
     drive.Write("CDDATA.DAT", file);
+    const std::vector<int> watched = WatchedOrder(cat, count);
     ASSERT_EQ(LoadCollection(cat, StoreClearing::kEmpty), count);
     EntryStore& store = cat.store;
+    const std::vector<int> reference = testing::ViewScan(store, count);
+    ASSERT_EQ(watched, reference) << "round " << round << ", watching the load";
     // Edited artists live elsewhere in the store's text.
     for (int edits = count > 0 ? static_cast<int>(random() % 4) : 0; edits > 0; --edits)
-      store.SetArtist(1 + static_cast<int>(random() % count), RandomArtist(random, false));
-    ASSERT_EQ(FastScan(store, count), ReferenceScan(store, count)) << "round " << round;
+      store.SetArtist(1 + static_cast<int>(random() % count), artist());
+    const std::vector<int> listed = OrderOf(store, count);
+    ASSERT_EQ(listed, testing::ViewScan(store, count)) << "round " << round;
+    // Where the scan leaves nothing out, the listing is the scan's, notice for notice.
+    if (AllScanned(store, count)) {
+      ASSERT_EQ(listed, testing::ViewScanInRange(store, count)) << "round " << round;
+    }
+  }
+}
+
+// Collections larger than a batch of the order, with keys of many entries and of few.
+TEST(ViewOrder, AgreesWithThePlainScanOnLargeCollections) {
+  testing::HeadlessConsole console;
+  testing::TempDrive drive;
+  testing::TestCatalogue cat(console.console, drive);
+  BindMedia(cat.CurrentMedia, 'D');
+  std::mt19937 random(14);
+  const struct {
+    int count;
+    int distinct;  // how many artists the entries are drawn from
+  } cases[] = {{40000, 3}, {40000, 400}, {70000, 2}, {20000, 1}};
+  for (const auto& c : cases) {
+    std::vector<std::string> pool;
+    for (int i = 0; i < c.distinct; ++i) pool.push_back(RandomArtist(random, false));
+    std::string file;
+    for (int i = 0; i < c.count; ++i) file += pool[random() % pool.size()] + "\r\nT\r\n";
+    drive.Write("CDDATA.DAT", file);
+    const std::vector<int> watched = WatchedOrder(cat, c.count);
+    ASSERT_EQ(LoadCollection(cat, StoreClearing::kEmpty), c.count);
+    ASSERT_TRUE(watched == testing::ViewScan(cat.store, c.count))
+        << c.count << " entries of " << c.distinct << " artists";
   }
 }
 
@@ -323,8 +469,8 @@ TEST_F(ViewCollectionTest, ScreenPagesAgreeWithTheFullScanOnRandomCollections) {
     WriteArtists(artists);
     LoadCollection(cat, StoreClearing::kEmpty);
     std::vector<std::vector<std::string>> expected(1);
-    for (int slot : ReferenceScan(cat.store, count)) {
-      if (slot == kMarker) continue;
+    for (int slot : testing::ViewScan(cat.store, count)) {
+      if (slot == kGroupMark) continue;
       if (expected.back().size() == 16) expected.emplace_back();
       expected.back().push_back(TitleOf(slot));
     }
