@@ -22,7 +22,7 @@ struct RecordSpan {
 };
 
 // Finds the entries of data that arrives piece by piece at the end of one block of memory
-// (of at most 4 GiB). Each call goes on where the last stopped.
+// (of at most kLargestData bytes). Each call goes on where the last stopped.
 class RecordScanner {
  public:
   static constexpr size_t kNoEnd = SIZE_MAX;
