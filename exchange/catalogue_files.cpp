@@ -6,10 +6,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "collections/media.hpp"
 #include "shell/host_files.hpp"
 #include "shell/program_stop.hpp"
+#include "shell/replacement_file.hpp"
 
 namespace pwk::exchange {
 
@@ -118,6 +120,22 @@ std::vector<Entry> LoadEntries(const std::string& path) {
 
 void WriteBytes(const std::string& path, std::string_view bytes) {
   Guarded("cannot write", path, [&] { host::ReplaceFile(path, bytes); });
+}
+
+void WriteBytesTogether(const std::vector<FileBytes>& files) {
+  // A file not committed is removed when its writer goes, so a failure on the way leaves
+  // no temporary file and no file replaced.
+  std::vector<std::unique_ptr<host::ReplacementFile>> ready;
+  for (const FileBytes& file : files) {
+    Guarded("cannot write", file.path, [&] {
+      auto writer = std::make_unique<host::ReplacementFile>(file.path);
+      writer->Write(file.bytes);
+      writer->Flush();
+      ready.push_back(std::move(writer));
+    });
+  }
+  for (size_t i = 0; i < files.size(); ++i)
+    Guarded("cannot write", files[i].path, [&] { ready[i]->Commit(); });
 }
 
 }  // namespace pwk::exchange

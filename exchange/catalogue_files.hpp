@@ -43,5 +43,13 @@ int LoadEntries(const std::string& path, EntryStore& store);
 std::vector<Entry> LoadEntries(const std::string& path);
 // Replaces a data file's content in one step, as the screens' rewrite does.
 void WriteBytes(const std::string& path, std::string_view bytes);
+// The same for several files: every new content is written and flushed beside its file
+// before the first replaces its old one, so a disk that fills up leaves all of them as
+// they were.
+struct FileBytes {
+  std::string path;
+  std::string bytes;
+};
+void WriteBytesTogether(const std::vector<FileBytes>& files);
 
 }  // namespace pwk::exchange

@@ -1,5 +1,7 @@
 #include <array>
+#include <vector>
 
+#include "exchange/catalogue_files.hpp"
 #include "exchange/collection_bytes.hpp"
 #include "exchange/import_file.hpp"
 #include "exchange/import_plan.hpp"
@@ -46,11 +48,13 @@ int RunImport(const ImportRequest& request, const CommandContext& context) {
     }
     const ImportPlan plan = PlanImport(file, existing, context.settings.max_entries, request.as_is);
     if (!request.dry_run) {
+      std::vector<FileBytes> changed;
       for (size_t m = 0; m < kMenuOrder.size(); ++m) {
         if (plan.added[m].empty()) continue;
-        WriteBytes(MediaFile(directory, kMenuOrder[m]),
-                   WithEntriesAdded(old_bytes[m], plan.added[m]));
+        changed.push_back(
+            {MediaFile(directory, kMenuOrder[m]), WithEntriesAdded(old_bytes[m], plan.added[m])});
       }
+      WriteBytesTogether(changed);
     }
     const std::string name = InputName(request.file);
     const SummaryContext summary{name, &options, context.settings.max_entries, request.dry_run};

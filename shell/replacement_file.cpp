@@ -139,11 +139,16 @@ void ReplacementFile::WriteOut() {
   ReachSaveStep(SaveStep::kPieceWritten);
 }
 
-FileStamp ReplacementFile::Commit() {
+void ReplacementFile::Flush() {
   WriteOut();
   MarkNewState(fd_, before_);
   if (::fsync(fd_) != 0) Fail(errno);
+  flushed_ = true;
   ReachSaveStep(SaveStep::kFlushed);
+}
+
+FileStamp ReplacementFile::Commit() {
+  if (!flushed_) Flush();
   const FileStamp stamp = StampOf(fd_);
   const int fd = fd_;
   fd_ = -1;

@@ -39,6 +39,10 @@ class ReplacementFile {
   char* Room(size_t n, const char** room_end);
   void Advance(char* written_end) { used_ = static_cast<size_t>(written_end - buffer_); }
 
+  // Writes out what is buffered and flushes it to disk, the file not yet in place: what
+  // can fail for want of room fails here, so several files can be made ready before any
+  // of them replaces its old one.
+  void Flush();
   // Returns the new file's stamp.
   FileStamp Commit();
 
@@ -56,6 +60,7 @@ class ReplacementFile {
   char* buffer_ = nullptr;
   size_t used_ = 0;
   bool own_buffer_ = false;
+  bool flushed_ = false;
 };
 
 // A seam for tests: called at the steps of each rewrite and append, so a test program can

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "exchange/subcommands.hpp"
+#include "shell/leftovers.hpp"
 #include "tests/support/headless.hpp"
 
 namespace pwk::exchange {
@@ -292,25 +293,39 @@ TEST(Import, TableOfFiles) {
   }
 }
 
-// A disk that fails mid-write: the collection stays whole as it was, and the one line
-// names the file.
-TEST(Import, AFailedWriteLeavesTheFileAsItWas) {
-  testing::TempDrive drive;
-  for (const std::string& name : kDataFiles) drive.Write(name, "");
-  drive.Write("CDDATA.DAT", "OLD\r\nONE\r\n");
-  const std::string input = drive.Root() + "/collection.csv";
-  testing::WriteHostFile(input, "media,artist,title\ncd,a,1\ncd,b,2\n");
-  StringOutput out;
-  StringOutput err;
-  const CommandContext context{drive.Drives(), std::nullopt, Settings{}, &out, &err};
-  const int status = testing::WithWriteFault({4, ENOSPC}, [&] {
-    return RunImport({input, std::nullopt, false, false}, context);
-  });
-  EXPECT_EQ(status, 2);
-  EXPECT_EQ(drive.Read("CDDATA.DAT"), "OLD\r\nONE\r\n");
-  EXPECT_EQ(std::count(err.text.begin(), err.text.end(), '\n'), 1) << err.text;
-  EXPECT_NE(err.text.find(drive.Data("CDDATA.DAT")), std::string::npos) << err.text;
-  EXPECT_NE(err.text.find("(run-time error 101)"), std::string::npos) << err.text;
+// A disk that fails mid-write: every collection stays whole as it was, also one written
+// before the failing one, and the one line names the file that failed.
+TEST(Import, AFailedWriteLeavesEveryFileAsItWas) {
+  struct Case {
+    const char* name;
+    long bytes_allowed;
+    std::string failing;
+  } cases[] = {
+      {"in the only collection's file", 4, "CDDATA.DAT"},
+      // CDDATA.DAT's 16 bytes reach the disk, CTDATA.DAT's do not.
+      {"in the second collection's file", 20, "CTDATA.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDrive drive;
+    for (const std::string& name : kDataFiles) drive.Write(name, "");
+    drive.Write("CDDATA.DAT", "OLD\r\nONE\r\n");
+    const std::string input = drive.Root() + "/collection.csv";
+    testing::WriteHostFile(input, "media,artist,title\ncd,a,1\ntape,b,2\n");
+    StringOutput out;
+    StringOutput err;
+    const CommandContext context{drive.Drives(), std::nullopt, Settings{}, &out, &err};
+    const int status = testing::WithWriteFault({c.bytes_allowed, ENOSPC}, [&] {
+      return RunImport({input, std::nullopt, false, false}, context);
+    });
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(drive.Read("CDDATA.DAT"), "OLD\r\nONE\r\n");
+    EXPECT_EQ(drive.Read("CTDATA.DAT"), "");
+    EXPECT_EQ(std::count(err.text.begin(), err.text.end(), '\n'), 1) << err.text;
+    EXPECT_NE(err.text.find(drive.Data(c.failing)), std::string::npos) << err.text;
+    EXPECT_NE(err.text.find("(run-time error 101)"), std::string::npos) << err.text;
+    EXPECT_TRUE(host::FindLeftovers(drive.Root() + "/PWK").empty());
+  }
 }
 
 }  // namespace
