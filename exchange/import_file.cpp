@@ -1,6 +1,7 @@
 #include "exchange/import_file.hpp"
 
 #include "collections/entry_store.hpp"
+#include "exchange/ascii_case.hpp"
 #include "exchange/csv_reader.hpp"
 #include "exchange/discogs.hpp"
 #include "exchange/media_names.hpp"
@@ -19,8 +20,7 @@ std::string_view Trimmed(std::string_view text) {
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  for (char& c : lower) c = AsciiLower(c);
   return lower;
 }
 

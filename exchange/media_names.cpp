@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "collections/media.hpp"
+#include "exchange/ascii_case.hpp"
 
 namespace pwk::exchange {
 
@@ -21,15 +22,6 @@ constexpr std::array<Names, 5> kNames = {{
     {'A', "album", "Albums"},
     {'W', "wish", "Wish List"},
 }};
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 const Names& NamesOf(char letter) {
   for (const Names& names : kNames)
