@@ -1,7 +1,9 @@
 // The real PWK.EXE in an 80x25 pseudo-terminal, on four collections of 1,000,000 entries
 // (about 24 MB a file, in the page cache): V to the view's first page against `wc -l` on
-// the file, G to the graph against `wc -l` on the four files, each pair timed side by side
-// in turns, and the program's peak resident size while viewing against the file's size.
+// the file, the first V of a fresh program (a new one for each run) and the later ones of
+// one program apart, G to the graph against `wc -l` on the four files, each pair timed side
+// by side in turns, and the program's peak resident size while viewing against the file's
+// size.
 //
 //   view_graph_bench [path/to/PWK.EXE] [runs]
 #include <stdlib.h>
@@ -68,6 +70,17 @@ struct Figures {
   }
 };
 
+// From the start of a program to its collection menu.
+void ToCollectionMenu(pwk::bench::PtySession& pwk) {
+  pwk.DrawnAfter("to continue >");
+  pwk.Send("\r");
+  pwk.DrawnAfter("to cont...");
+  pwk.Send("\r");
+  pwk.DrawnAfter("MAIN MENU");
+  pwk.Send("D");
+  pwk.DrawnAfter("earch for a Specific");
+}
+
 std::string DefaultProgram() {
   std::error_code ec;
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
@@ -77,7 +90,7 @@ std::string DefaultProgram() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string program = argc > 1 ? argv[1] : DefaultProgram();
+  const std::string program = argc > 1 ? fs::absolute(argv[1]).string() : DefaultProgram();
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 11;
   if (access(program.c_str(), X_OK) != 0) {
     std::fprintf(stderr, "no program at %s\n", program.c_str());
@@ -101,22 +114,28 @@ int main(int argc, char** argv) {
   for (const char* name : kCollections) wc_four.push_back((data / name).string());
   pwk::bench::TimeCommand(wc_four);  // the files into the page cache
 
+  const std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
+                                        "PWK_DRIVE_C=" + root.string(),
+                                        "PWK_PRINTER=" + (root / "printer.out").string()};
+
+  Figures first_view;
   Figures view;
   Figures graph;
   long peak_kb = 0;
   long start_kb = 0;
+  // The first V of a program pays what later ones find ready: a new program each run.
+  for (int run = 0; run < runs; ++run) {
+    pwk::bench::PtySession pwk(program, data.string(), env);
+    ToCollectionMenu(pwk);
+    const auto pressed = Clock::now();
+    pwk.Send("V");
+    first_view.program.push_back(MsBetween(pressed, pwk.DrawnAfter("ontinue")));
+    peak_kb = std::max(peak_kb, pwk.PeakRssKb());
+    first_view.reference.push_back(pwk::bench::TimeCommand(wc_one));
+  }
   {
-    pwk::bench::PtySession pwk(
-        program, data.string(),
-        {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
-         "PWK_DRIVE_C=" + root.string(), "PWK_PRINTER=" + (root / "printer.out").string()});
-    pwk.DrawnAfter("to continue >");
-    pwk.Send("\r");
-    pwk.DrawnAfter("to cont...");
-    pwk.Send("\r");
-    pwk.DrawnAfter("MAIN MENU");
-    pwk.Send("D");
-    pwk.DrawnAfter("earch for a Specific");
+    pwk::bench::PtySession pwk(program, data.string(), env);
+    ToCollectionMenu(pwk);
     start_kb = pwk.PeakRssKb();
     for (int run = 0; run < runs; ++run) {
       const auto pressed = Clock::now();
@@ -145,7 +164,8 @@ int main(int argc, char** argv) {
   }
   std::printf("PWK.EXE %s in an 80x25 pty, %d runs; %d entries a file, %.1f MB each\n",
               program.c_str(), runs, kEntries, file_size / 1e6);
-  view.Print("view: V to the first page drawn", "wc -l on the file", "at most 3");
+  first_view.Print("view: first V of a fresh program", "wc -l on the file", "at most 3");
+  view.Print("view: V again in one program", "wc -l on the file", "at most 3");
   graph.Print("graph: G to the graph drawn", "wc -l on the four files", "at most 2");
   std::printf("%-34s %8.1f MB   %-22s %8.1f MB   ratio %5.2f (aim: at most 1.5)\n",
               "peak RSS while viewing", peak_kb / 1e3, "file size", file_size / 1e6,
