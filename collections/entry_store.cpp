@@ -148,7 +148,7 @@ void EntryStore::TakeFound(const char* bytes, size_t end, bool at_end, host::Rec
   do {
     slots_.Reserve(count + kWindow);
     // A large file's slots are fresh pages: made ready a good stretch at a time.
-    slots_.Populate(count + kWindow * 16);
+    slots_.Populate(count + kWindow);
     Slot* const slots = slots_.data() + count;
     size_t i = 0;
     found = scanner.Scan(bytes, end, at_end, kWindow, [&](const host::RecordSpan& span) {

@@ -66,9 +66,12 @@ class PlainArray {
     size_ += n;
   }
   // Makes the pages of items [0, n) (within the capacity) ready for writing in one call
-  // where the host can, rather than a fault on the first write to each page.
+  // where the host can, rather than a fault on the first write to each page. The pages go
+  // in steps of 64 KiB at least: a call per page or two would cost more than the pages.
   void Populate(size_t n) {
-    n = std::min(n, capacity_);
+    if (n <= populated_) return;
+    constexpr size_t kStep = (size_t{64} << 10) / sizeof(T);
+    n = std::min(std::max(n, populated_ + kStep), capacity_);
     if (n <= populated_) return;
 #if defined(MADV_POPULATE_WRITE)
     constexpr uintptr_t kPage = 4096;
