@@ -69,6 +69,9 @@ void ViewOrder::Loaded(int first, int last, const uint16_t* leads) {
 
 void ViewOrder::Count(int first, int last, const uint16_t* leads) {
   const uint16_t* const rank_of_key = rank_of_key_;
+  // Room for the most that is kept, taken once: growing would copy it and touch new pages
+  // each time. Pages not written cost nothing.
+  if (kept_.capacity() < kKeptAtMost) kept_.reserve(kKeptAtMost);
   int slot = first;
   // Until more is kept than a batch holds, every entry is: a collection of the usual size
   // needs no count of each key, only its entries sorted.
@@ -109,7 +112,15 @@ void ViewOrder::Trim() {
     total += per_rank_[rank];
   }
   kept_below_ = below;
-  std::erase_if(kept_, [&](const Ranked& entry) { return entry.first >= below; });
+  // Without a branch: which entries stay is as good as random, and a branch mispredicted
+  // for every other entry costs more than the store.
+  Ranked* const entries = kept_.data();
+  size_t kept = 0;
+  for (size_t i = 0; i < kept_.size(); ++i) {
+    entries[kept] = entries[i];
+    kept += entries[i].first < below ? 1 : 0;
+  }
+  kept_.resize(kept);
 }
 
 void ViewOrder::Start(int count) {
@@ -121,7 +132,6 @@ void ViewOrder::Start(int count) {
     kept_below_ = kRanks;
     counted_ = 0;
   }
-  kept_.reserve(std::min<size_t>(kKeptAtMost, static_cast<size_t>(count)));
   // Slots not seen loaded: their leads a window at a time.
   constexpr int kWindow = 1024;
   uint16_t leads[kWindow];
