@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "shell/host_paths.hpp"
+#include "shell/process_spawn.hpp"
 
 namespace pwk::launcher {
 
@@ -59,25 +60,18 @@ int RunInstaller(const fs::path& programs) {
   sigaction(SIGINT, &ignore, &old_interrupt);
   sigaction(SIGQUIT, &ignore, &old_quit);
   fs::path installer = programs / "INSTALL.EXE";
-  pid_t child = fork();
-  if (child == 0) {
-    sigaction(SIGINT, &old_interrupt, nullptr);
-    sigaction(SIGQUIT, &old_quit, nullptr);
-    if (::chdir(programs.c_str()) == 0) {
-      ::execl(installer.c_str(), installer.c_str(), static_cast<char*>(nullptr));
-    }
-    std::fprintf(stderr, "platterwick: cannot start %s: %s\n", installer.c_str(),
-                 std::strerror(errno));
-    std::_Exit(1);
-  }
-  int status = 0;
+  host::SpawnRequest request;
+  request.program = installer.string();
+  request.working_directory = programs.string();
+  // The installer gets the handling this program had, not the ignoring done here.
+  if (old_interrupt.sa_handler != SIG_IGN) request.default_signals.push_back(SIGINT);
+  if (old_quit.sa_handler != SIG_IGN) request.default_signals.push_back(SIGQUIT);
   int outcome = 1;
-  if (child < 0) {
+  if (const pid_t child = host::Spawn(request); child < 0) {
     std::fprintf(stderr, "platterwick: cannot start %s: %s\n", installer.c_str(),
                  std::strerror(errno));
   } else {
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int status = host::WaitForChild(child);
     outcome = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   sigaction(SIGINT, &old_interrupt, nullptr);

@@ -17,8 +17,6 @@ namespace pwk {
 
 namespace {
 
-constexpr std::string_view kWishListName = "Wish List";
-
 void ShowNotice(Console& con, std::string_view display_name) {
   con.ClearViewport();
   con.SetForeground(kWhite);
@@ -65,13 +63,13 @@ void PrintEntries(Catalogue& cat, int count) {
   printer.Write(block);
 }
 
-void PrintFooter(PrinterStream& printer, int count, std::string_view display_name,
+void PrintFooter(PrinterStream& printer, int count, const SelectedMedia& media,
                  const OwnerProfile& owner) {
   std::string total = "There is a total of " + std::to_string(count);
-  if (display_name == kWishListName)
+  if (media.letter == kWishListLetter)
     total += " Wish List entries in this collection.";
   else
-    total += " " + std::string(display_name) + "s in this collection.";
+    total += " " + media.display_name + "s in this collection.";
   printer.WriteLine();
   printer.WriteLine();
   printer.WriteLine(total);
@@ -93,7 +91,7 @@ void AlphabeticalPrintout(Catalogue& cat) {
   PrintBanner(cat.printer, cat.StartDate, name);
   PrintHeader(cat.printer);
   PrintEntries(cat, count);
-  PrintFooter(cat.printer, count, name, owner);
+  PrintFooter(cat.printer, count, cat.CurrentMedia, owner);
   cat.printer.EndJob();
   // The file's mapping goes with the screen: no later screen uses the entries.
   cat.store.Clear({});

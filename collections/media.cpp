@@ -12,6 +12,7 @@ const MediaType& MediaByLetter(char letter) {
 
 void BindMedia(SelectedMedia& media, char letter) {
   const MediaType& row = MediaByLetter(letter);
+  media.letter = row.letter;
   media.display_name = row.display_name;
   media.file = row.file;
 }

@@ -21,6 +21,7 @@ inline constexpr std::array<MediaType, 5> kMediaTypes = {{
     {'W', "\\PWK\\WISHFILE.DAT", "Wish List"},
 }};
 inline constexpr std::string_view kWishListFile = "\\PWK\\WISHFILE.DAT";
+inline constexpr char kWishListLetter = 'W';
 
 // The four collections proper, in the graph's order.
 inline constexpr std::array<char, 4> kCollectionLetters = {'D', 'C', 'A', '8'};
@@ -28,6 +29,7 @@ inline constexpr std::array<char, 4> kCollectionLetters = {'D', 'C', 'A', '8'};
 const MediaType& MediaByLetter(char letter);
 
 struct SelectedMedia {
+  char letter = 0;  // which row was bound: what the media is, whatever it is called
   std::string display_name;
   std::string file;  // DOS path; empty until a media key is pressed
 };

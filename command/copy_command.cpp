@@ -10,6 +10,7 @@
 #include "command/interpreter.hpp"
 #include "shell/host_files.hpp"
 #include "shell/host_paths.hpp"
+#include "shell/unique_fd.hpp"
 
 namespace pwk::command {
 
@@ -56,23 +57,16 @@ std::string WriteMessage(int error, char drive) {
   return std::string("Write fault error writing drive ") + drive;
 }
 
-int OpenRetrying(const std::string& path, int flags, mode_t mode = 0) {
-  int fd;
-  do fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
-  while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 // Reads the next block; 0 at the end, -1 with errno on a failure or a Ctrl-C.
 ssize_t ReadBlock(int fd, std::vector<char>& block) {
-  for (;;) {
+  const auto read_unless_interrupted = [&]() -> ssize_t {
     if (gInterrupted) {
-      errno = EINTR;
+      errno = ECANCELED;
       return -1;
     }
-    ssize_t got = ::read(fd, block.data(), block.size());
-    if (got >= 0 || errno != EINTR) return got;
-  }
+    return ::read(fd, block.data(), block.size());
+  };
+  return host::RetryOnInterrupt(read_unless_interrupted);
 }
 
 }  // namespace
@@ -86,12 +80,11 @@ int CopyCommand(const host::DriveMap& drives, std::string_view source, std::stri
   std::string source_name(source);
   if (auto cut = source_name.find_last_of("\\:"); cut != std::string::npos)
     source_name.erase(0, cut + 1);
-  int in = OpenRetrying(from, O_RDONLY);
+  const host::UniqueFd in = host::OpenFd(from, O_RDONLY);
   struct stat from_info;
-  if (in < 0 || ::fstat(in, &from_info) != 0 || S_ISDIR(from_info.st_mode)) {
-    int error = errno;
-    if (in >= 0) ::close(in);
-    if (in < 0 && (error == EACCES || error == EPERM)) return Fail(out, "Access denied");
+  if (!in || ::fstat(in.Get(), &from_info) != 0 || S_ISDIR(from_info.st_mode)) {
+    const int error = errno;
+    if (!in && (error == EACCES || error == EPERM)) return Fail(out, "Access denied");
     return Fail(out, "File not found - " + std::string(source));
   }
 
@@ -105,21 +98,16 @@ int CopyCommand(const host::DriveMap& drives, std::string_view source, std::stri
   // Opening the source itself for writing would empty it before it is read.
   if (::stat(to.c_str(), &to_info) == 0 && to_info.st_dev == from_info.st_dev &&
       to_info.st_ino == from_info.st_ino) {
-    ::close(in);
     return Fail(out, "File cannot be copied onto itself");
   }
 
-  int dest = OpenRetrying(to, O_WRONLY | O_CREAT | O_TRUNC, from_info.st_mode & 0777);
-  if (dest < 0) {
-    int error = errno;
-    ::close(in);
-    return Fail(out, OpenTargetMessage(error));
-  }
+  host::UniqueFd dest = host::OpenFd(to, O_WRONLY | O_CREAT | O_TRUNC, from_info.st_mode & 0777);
+  if (!dest) return Fail(out, OpenTargetMessage(errno));
 
   std::vector<char> block(kBlock);
   std::string message;
   for (;;) {
-    ssize_t got = ReadBlock(in, block);
+    ssize_t got = ReadBlock(in.Get(), block);
     if (got < 0) {
       message = gInterrupted
                     ? "^C"
@@ -127,14 +115,15 @@ int CopyCommand(const host::DriveMap& drives, std::string_view source, std::stri
       break;
     }
     if (got == 0) break;
-    if (int error = host::WriteAll(dest, std::string_view(block.data(), got)); error != 0) {
+    if (int error = host::WriteAll(dest.Get(), std::string_view(block.data(), got)); error != 0) {
       message = WriteMessage(error, DriveOf(drives, target));
       break;
     }
   }
-  if (message.empty() && ::fsync(dest) != 0) message = WriteMessage(errno, DriveOf(drives, target));
-  if (::close(dest) != 0 && message.empty()) message = WriteMessage(errno, DriveOf(drives, target));
-  ::close(in);
+  if (message.empty() && ::fsync(dest.Get()) != 0)
+    message = WriteMessage(errno, DriveOf(drives, target));
+  if (const int error = dest.Close(); error != 0 && message.empty())
+    message = WriteMessage(error, DriveOf(drives, target));
   if (!message.empty()) {
     // A target that holds only part of the file must not pass for a copy.
     ::unlink(to.c_str());

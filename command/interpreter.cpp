@@ -4,6 +4,8 @@
 
 #include <cctype>
 
+#include "shell/process_spawn.hpp"
+
 namespace pwk::command {
 
 volatile std::sig_atomic_t gInterrupted = 0;
@@ -14,22 +16,6 @@ std::string Upper(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return upper;
-}
-
-std::vector<std::string> SplitAtBlanks(std::string_view line) {
-  std::vector<std::string> words;
-  size_t at = 0;
-  while (at < line.size()) {
-    if (line[at] == ' ' || line[at] == '\t') {
-      ++at;
-      continue;
-    }
-    size_t end = line.find_first_of(" \t", at);
-    if (end == std::string_view::npos) end = line.size();
-    words.emplace_back(line.substr(at, end - at));
-    at = end;
-  }
-  return words;
 }
 
 bool IsSwitch(const std::string& word) {
@@ -99,7 +85,7 @@ int RunCommandLine(const host::DriveMap& drives, const std::vector<std::string>&
     if (!line.empty()) line += ' ';
     line += arg;
   }
-  std::vector<std::string> words = SplitAtBlanks(line);
+  std::vector<std::string> words = host::SplitAtBlanks(line);
   // Only the one-command form is known: COMMAND /C command.
   if (words.empty() || Upper(words[0]) != "/C") {
     Say(out, "Bad command or file name");

@@ -12,6 +12,7 @@
 #include "shell/host_files.hpp"
 #include "shell/program_stop.hpp"
 #include "shell/replacement_file.hpp"
+#include "shell/unique_fd.hpp"
 
 namespace pwk::exchange {
 
@@ -76,28 +77,25 @@ bool FileExists(const std::string& path) {
 }
 
 std::string ReadBytes(const std::string& path) {
-  int fd;
-  do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0)
+  const host::UniqueFd file = host::OpenFd(path, O_RDONLY);
+  if (!file)
     Fail("cannot open for reading", path, errno,
          host::ErrorNumber(errno, host::Access::kRead, path));
   std::string bytes;
   struct stat info;
-  if (::fstat(fd, &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));
+  if (::fstat(file.Get(), &info) == 0 && info.st_size > 0)
+    bytes.reserve(static_cast<size_t>(info.st_size));
   char chunk[1 << 16];
   for (;;) {
-    ssize_t got = ::read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
+    const ssize_t got =
+        host::RetryOnInterrupt([&] { return ::read(file.Get(), chunk, sizeof chunk); });
     if (got < 0) {
       const int error = errno;
-      ::close(fd);
       Fail("cannot read", path, error, host::ErrorNumber(error, host::Access::kRead, path));
     }
     if (got == 0) break;
     bytes.append(chunk, static_cast<size_t>(got));
   }
-  ::close(fd);
   return bytes;
 }
 

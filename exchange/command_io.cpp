@@ -5,12 +5,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "shell/unique_fd.hpp"
+
 namespace pwk::exchange {
 
 void FdOutput::Write(std::string_view bytes) {
   while (!bytes.empty()) {
-    ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
+    const ssize_t written =
+        host::RetryOnInterrupt([&] { return ::write(fd_, bytes.data(), bytes.size()); });
     if (written <= 0)
       throw FileFailure("cannot write " + name_ + ": " + std::strerror(written < 0 ? errno : EIO));
     bytes.remove_prefix(static_cast<size_t>(written));
@@ -26,8 +28,8 @@ std::string ReadInputFile(const std::string& name, const CommandContext& context
   std::string bytes;
   char chunk[1 << 16];
   for (;;) {
-    ssize_t got = ::read(context.input_fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
+    const ssize_t got =
+        host::RetryOnInterrupt([&] { return ::read(context.input_fd, chunk, sizeof chunk); });
     if (got < 0)
       throw FileFailure(std::string("cannot read standard input: ") + std::strerror(errno));
     if (got == 0) return bytes;

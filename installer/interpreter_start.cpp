@@ -1,7 +1,5 @@
 #include "installer/interpreter_start.hpp"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,8 +13,8 @@
 
 #include "shell/console.hpp"
 #include "shell/dos_keys.hpp"
-
-extern char** environ;
+#include "shell/process_spawn.hpp"
+#include "shell/unique_fd.hpp"
 
 namespace pwk::install {
 
@@ -32,24 +30,13 @@ std::string InterpreterProgram() {
   return ProgramFolder() + "/COMMAND.COM";
 }
 
-std::vector<std::string> SplitAtBlanks(std::string_view line) {
-  std::vector<std::string> words;
-  size_t at = 0;
-  while ((at = line.find_first_not_of(' ', at)) != std::string_view::npos) {
-    size_t end = std::min(line.find(' ', at), line.size());
-    words.emplace_back(line.substr(at, end - at));
-    at = end;
-  }
-  return words;
-}
-
 // The interpreter writes as a DOS program does; a lone 10 from a host program still
 // starts its next line at the left, as the terminal would show it.
 void ShowOnConsole(Console& console, int fd) {
   std::array<char, 4096> chunk;
   for (;;) {
-    ssize_t got = ::read(fd, chunk.data(), chunk.size());
-    if (got < 0 && errno == EINTR) continue;
+    const ssize_t got =
+        host::RetryOnInterrupt([&] { return ::read(fd, chunk.data(), chunk.size()); });
     if (got <= 0) return;
     for (ssize_t i = 0; i < got; ++i) {
       if (chunk[i] == kLineFeed)
@@ -60,32 +47,6 @@ void ShowOnConsole(Console& console, int fd) {
     console.Show();
   }
 }
-
-class SpawnSettings {
- public:
-  SpawnSettings() {
-    posix_spawnattr_init(&attr_);
-    posix_spawn_file_actions_init(&actions_);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (size_t i = 0; i < kSystemSignals.size(); ++i)
-      if (!gIgnoredAtStart[i]) sigaddset(&defaults, kSystemSignals[i]);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr_, &defaults);
-    posix_spawnattr_setsigmask(&attr_, &none);
-    posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  }
-  ~SpawnSettings() {
-    posix_spawn_file_actions_destroy(&actions_);
-    posix_spawnattr_destroy(&attr_);
-  }
-  SpawnSettings(const SpawnSettings&) = delete;
-  SpawnSettings& operator=(const SpawnSettings&) = delete;
-
-  posix_spawnattr_t attr_;
-  posix_spawn_file_actions_t actions_;
-};
 
 }  // namespace
 
@@ -109,37 +70,25 @@ std::string ProgramFolder() {
 
 StartOutcome StartInterpreter(Console& console, std::string_view command_line,
                               InterpreterOutput output, const std::string& working_directory) {
-  std::string program = InterpreterProgram();
-  std::vector<std::string> words = SplitAtBlanks(command_line);
-  std::vector<char*> argv;
-  argv.push_back(program.data());
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  SpawnSettings settings;
-  if (!working_directory.empty())
-    posix_spawn_file_actions_addchdir_np(&settings.actions_, working_directory.c_str());
-  std::array<int, 2> pipe_ends = {-1, -1};
+  host::SpawnRequest request;
+  request.program = InterpreterProgram();
+  request.args = host::SplitAtBlanks(command_line);
+  request.working_directory = working_directory;
+  for (size_t i = 0; i < kSystemSignals.size(); ++i)
+    if (!gIgnoredAtStart[i]) request.default_signals.push_back(kSystemSignals[i]);
+  host::Pipe pipe;
   if (output == InterpreterOutput::kIntoConsole) {
-    if (::pipe2(pipe_ends.data(), O_CLOEXEC) != 0) return {};
-    posix_spawn_file_actions_adddup2(&settings.actions_, pipe_ends[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&settings.actions_, pipe_ends[1], STDERR_FILENO);
+    pipe = host::MakePipe();
+    if (!pipe.read_end) return {};
+    request.output = pipe.write_end.Get();
+    request.errors = pipe.write_end.Get();
   }
-  pid_t child = -1;
-  int error = posix_spawn(&child, program.c_str(), &settings.actions_, &settings.attr_, argv.data(),
-                          environ);
-  if (pipe_ends[1] >= 0) ::close(pipe_ends[1]);
-  if (error != 0) {
-    if (pipe_ends[0] >= 0) ::close(pipe_ends[0]);
-    return {};
-  }
-  if (pipe_ends[0] >= 0) {
-    ShowOnConsole(console, pipe_ends[0]);
-    ::close(pipe_ends[0]);
-  }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  const pid_t child = host::Spawn(request);
+  // Only the interpreter writes into the pipe: its end comes when the interpreter's does.
+  pipe.write_end.Reset();
+  if (child < 0) return {};
+  if (pipe.read_end) ShowOnConsole(console, pipe.read_end.Get());
+  const int status = host::WaitForChild(child);
   return {true, WIFEXITED(status) && WEXITSTATUS(status) == 0};
 }
 

@@ -200,7 +200,7 @@ std::string Console::GetLine(int max_length) {
   return std::string(line_buffer_.begin(), line_buffer_.begin() + std::min(k, max_length));
 }
 
-std::string Console::TextAt(int column, int row, int length) const {
+std::string Console::TextOf(int column, int row, int length) const {
   std::string text;
   for (int x = column; x < column + length && x <= kScreenColumns; ++x)
     text.push_back(static_cast<char>(CellAt(x, row).ch));

@@ -95,7 +95,7 @@ class Console {
 
   // Reads of the model, for the backend and for tests (columns and rows 1-based).
   const Cell& CellAt(int column, int row) const { return cells_[row - 1][column - 1]; }
-  std::string TextAt(int column, int row, int length) const;
+  std::string TextOf(int column, int row, int length) const;
   int CursorColumn() const { return cursor_x_; }
   int CursorRow() const { return cursor_y_; }
   Rect Viewport() const { return view_; }

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "shell/unique_fd.hpp"
+
 namespace pwk::host {
 
 namespace {
@@ -18,7 +20,7 @@ namespace {
 struct Hold {
   dev_t device;
   ino_t inode;
-  int fd;
+  UniqueFd fd;  // the open directory; closing it lets the lock go
   int depth;
   DataLock::Mode mode;
 };
@@ -57,31 +59,19 @@ std::string DirectoryOf(const std::string& path) {
 }
 
 DataLock::DataLock(const std::string& directory, Mode mode) {
-  int fd;
-  do fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return;
+  UniqueFd fd = OpenFd(directory, O_RDONLY | O_DIRECTORY);
+  if (!fd) return;
   struct stat info;
-  if (::fstat(fd, &info) != 0) {
-    ::close(fd);
-    return;
-  }
+  if (::fstat(fd.Get(), &info) != 0) return;
   std::lock_guard<std::mutex> guard(gHoldsMutex);
   if (Hold* hold = FindHold(info.st_dev, info.st_ino)) {
-    ::close(fd);
     if (mode == Mode::kExclusive && hold->mode == Mode::kShared)
       throw std::logic_error("a shared data lock cannot be widened");
     ++hold->depth;
   } else {
     const int operation = mode == Mode::kExclusive ? LOCK_EX : LOCK_SH;
-    int locked;
-    do locked = ::flock(fd, operation);
-    while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
-      ::close(fd);
-      return;
-    }
-    gHolds.push_back(Hold{info.st_dev, info.st_ino, fd, 1, mode});
+    if (RetryOnInterrupt([&] { return ::flock(fd.Get(), operation); }) != 0) return;
+    gHolds.push_back(Hold{info.st_dev, info.st_ino, std::move(fd), 1, mode});
   }
   device_ = info.st_dev;
   inode_ = info.st_ino;
@@ -94,7 +84,6 @@ DataLock::~DataLock() {
   Hold* hold = FindHold(device_, inode_);
   if (hold == nullptr || --hold->depth > 0) return;
   // Closing the last descriptor of the open directory lets the lock go.
-  ::close(hold->fd);
   gHolds.erase(gHolds.begin() + (hold - gHolds.data()));
 }
 

@@ -13,6 +13,19 @@
 #include "shell/program_stop.hpp"
 #include "shell/replacement_file.hpp"
 #include "shell/text_records.hpp"
+#include "shell/unique_fd.hpp"
+
+// The SSE2 reading where the compiler targets SSE2, unless the build turns it off
+// (PWK_SIMD=OFF); the portable reading gives the same results everywhere else.
+#ifndef PWK_SIMD
+#define PWK_SIMD 1
+#endif
+#if PWK_SIMD && defined(__SSE2__)
+#define PWK_SSE2 1
+#include <emmintrin.h>
+#else
+#define PWK_SSE2 0
+#endif
 
 namespace pwk::host {
 
@@ -46,11 +59,22 @@ void CheckDrive(const std::string& path, std::string_view operation, const Where
     IoCheck(kErrDriveNotReady, std::string(operation) + ": the drive has no folder", where);
 }
 
-int OpenRetrying(const std::string& path, int flags, mode_t mode = 0) {
-  int fd;
-  do fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
-  while (fd < 0 && errno == EINTR);
-  return fd;
+// The first 13 among n bytes, or null. Most lines are short: the first 32 bytes are
+// looked at directly before the general search.
+const void* FindCarriageReturn(const char* bytes, size_t n) {
+#if PWK_SSE2
+  if (n >= 32) {
+    const __m128i cr = _mm_set1_epi8('\r');
+    auto mask = [&](int at) {
+      __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+      return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, cr)));
+    };
+    if (unsigned m = mask(0)) return bytes + __builtin_ctz(m);
+    if (unsigned m = mask(16)) return bytes + 16 + __builtin_ctz(m);
+    return std::memchr(bytes + 32, '\r', n - 32);
+  }
+#endif
+  return std::memchr(bytes, '\r', n);
 }
 
 }  // namespace
@@ -96,11 +120,8 @@ int WriteAll(int fd, std::string_view bytes) {
       if (gWriteFault.bytes_allowed == 0) return gWriteFault.error;
       chunk = std::min<size_t>(chunk, gWriteFault.bytes_allowed);
     }
-    ssize_t written = ::write(fd, bytes.data(), chunk);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
+    const ssize_t written = RetryOnInterrupt([&] { return ::write(fd, bytes.data(), chunk); });
+    if (written < 0) return errno;
     if (written == 0) return ENOSPC;  // the device took fewer characters than were written
     if (gWriteFault.bytes_allowed > 0) gWriteFault.bytes_allowed -= written;
     bytes.remove_prefix(written);
@@ -110,8 +131,8 @@ int WriteAll(int fd, std::string_view bytes) {
 
 TextReader::TextReader(const std::string& path, Where where) : path_(path) {
   CheckDrive(path, kOpenForReading, where);
-  fd_ = OpenRetrying(path, O_RDONLY);
-  if (fd_ < 0) CheckErrno(errno, Access::kRead, kOpenForReading, path, where);
+  fd_ = OpenFd(path, O_RDONLY);
+  if (!fd_) CheckErrno(errno, Access::kRead, kOpenForReading, path, where);
   buffer_.resize(kReadChunk);
 }
 
@@ -120,15 +141,13 @@ TextReader::~TextReader() {
 }
 
 void TextReader::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  fd_.Reset();
 }
 
 bool TextReader::Fill(Where where) {
-  if (eof_ || fd_ < 0) return false;
-  ssize_t got;
-  do got = ::read(fd_, buffer_.data(), kReadChunk);
-  while (got < 0 && errno == EINTR);
+  if (eof_ || !fd_) return false;
+  const ssize_t got =
+      RetryOnInterrupt([&] { return ::read(fd_.Get(), buffer_.data(), kReadChunk); });
   if (got < 0) CheckErrno(errno, Access::kRead, kRead, path_, where);
   if (got <= 0) {
     eof_ = true;
@@ -145,6 +164,23 @@ bool TextReader::Fill(Where where) {
 bool TextReader::AtEndOfFill(Where where) {
   if (begin_ == end_ && !Fill(where)) return true;
   return buffer_[begin_] == kEndOfData;
+}
+
+size_t TextReader::ReadLineInto(std::string& out, size_t max_length, Where where) {
+  // The common case first, a whole line and the byte after its 13 in the buffer.
+  const char* start = buffer_.data() + begin_;
+  if (begin_ < data_end_) {
+    if (const void* cr = FindCarriageReturn(start, data_end_ - begin_)) {
+      const size_t span = static_cast<size_t>(static_cast<const char*>(cr) - start);
+      if (span <= max_length && begin_ + span + 1 < end_) {
+        out.append(start, span);
+        begin_ += span + 1;
+        if (buffer_[begin_] == '\n') ++begin_;
+        return span;
+      }
+    }
+  }
+  return ReadLineAnyInto(out, max_length, where);
 }
 
 std::string TextReader::ReadLine(size_t max_length, Where where) {
@@ -186,21 +222,17 @@ size_t TextReader::ReadLineAny(size_t max_length, Keep keep, Where where) {
 
 FileIn::FileIn(const std::string& path, Where where) : path_(path) {
   CheckDrive(path, kOpenForReading, where);
-  fd_ = OpenRetrying(path, O_RDONLY);
-  if (fd_ < 0) CheckErrno(errno, Access::kRead, kOpenForReading, path, where);
+  fd_ = OpenFd(path, O_RDONLY);
+  if (!fd_) CheckErrno(errno, Access::kRead, kOpenForReading, path, where);
   struct stat info;
-  if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+  if (::fstat(fd_.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
     size_hint_ = static_cast<size_t>(info.st_size);
 }
 
-FileIn::~FileIn() {
-  if (fd_ >= 0) ::close(fd_);
-}
+FileIn::~FileIn() = default;
 
 size_t FileIn::Read(char* to, size_t n, Where where) {
-  ssize_t got;
-  do got = ::read(fd_, to, n);
-  while (got < 0 && errno == EINTR);
+  const ssize_t got = RetryOnInterrupt([&] { return ::read(fd_.Get(), to, n); });
   if (got < 0) CheckErrno(errno, Access::kRead, kRead, path_, where);
   return got > 0 ? static_cast<size_t>(got) : 0;
 }
@@ -222,20 +254,18 @@ int64_t CountEntries(const std::string& path, Where where) {
 
 void RequireFile(const std::string& path, Where where) {
   CheckDrive(path, kOpenForReading, where);
-  int fd = OpenRetrying(path, O_RDONLY);
-  if (fd < 0) CheckErrno(errno, Access::kRead, kOpenForReading, path, where);
-  ::close(fd);
+  if (!OpenFd(path, O_RDONLY)) CheckErrno(errno, Access::kRead, kOpenForReading, path, where);
 }
 
 void CreateFile(const std::string& path, std::string_view bytes, Where where) {
   CheckDrive(path, kCreate, where);
   DataLock lock(DirectoryOf(path));
   const FileStamp before = StampOf(path);
-  int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) CheckErrno(errno, Access::kWrite, kCreate, path, where);
-  int error = WriteAll(fd, bytes);
-  MarkNewState(fd, before);
-  if (::close(fd) != 0 && error == 0) error = errno;
+  UniqueFd file = OpenFd(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (!file) CheckErrno(errno, Access::kWrite, kCreate, path, where);
+  int error = WriteAll(file.Get(), bytes);
+  MarkNewState(file.Get(), before);
+  if (const int closing = file.Close(); error == 0) error = closing;
   CheckErrno(error, Access::kWrite, kWrite, path, where);
 }
 
@@ -249,14 +279,11 @@ void AppendAt(const std::string& path, std::string_view bytes, bool whole_lines,
   // another over it before these bytes are in.
   DataLock lock(DirectoryOf(path));
   RemoveLeftovers(DirectoryOf(path));
-  int fd = OpenRetrying(path, O_RDWR);
-  if (fd < 0) CheckErrno(errno, Access::kWrite, kWrite, path, where);
+  UniqueFd file = OpenFd(path, O_RDWR);
+  if (!file) CheckErrno(errno, Access::kWrite, kWrite, path, where);
+  const int fd = file.Get();
   struct stat info;
-  if (::fstat(fd, &info) != 0) {
-    int error = errno;
-    ::close(fd);
-    CheckErrno(error, Access::kWrite, kWrite, path, where);
-  }
+  if (::fstat(fd, &info) != 0) CheckErrno(errno, Access::kWrite, kWrite, path, where);
   const FileStamp before = StampOf(fd);
   const off_t old_size = info.st_size;
   // Writing starts at the first 26 among the last 128 bytes, which is cut off.
@@ -293,10 +320,9 @@ void AppendAt(const std::string& path, std::string_view bytes, bool whole_lines,
     // Put the old bytes back, so the file never holds a part of the new entry.
     if (::ftruncate(fd, old_size) == 0 && start != old_size)
       (void)!::pwrite(fd, tail.data() + (start - tail_start), old_size - start, start);
-    ::close(fd);
     CheckErrno(error, Access::kWrite, kWrite, path, where);
   }
-  if (::close(fd) != 0) CheckErrno(errno, Access::kWrite, kWrite, path, where);
+  CheckErrno(file.Close(), Access::kWrite, kWrite, path, where);
 }
 
 }  // namespace

@@ -3,15 +3,13 @@
 // stops the program through IoCheck with the run-time error number of its host error.
 
 #include <cstddef>
-#include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <cstdint>
 #include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "shell/unique_fd.hpp"
 
 namespace pwk::host {
 
@@ -21,24 +19,6 @@ enum class Access { kRead, kWrite, kMakeDirectory };
 
 // The run-time error number of a host error (errno) met on a path.
 int ErrorNumber(int error, Access access, const std::string& path);
-
-// The first 13 among n bytes, or null. Most lines are short: the first 32 bytes are
-// looked at directly before the general search.
-inline const void* FindCarriageReturn(const char* bytes, size_t n) {
-#if defined(__SSE2__)
-  if (n >= 32) {
-    const __m128i cr = _mm_set1_epi8('\r');
-    auto mask = [&](int at) {
-      __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-      return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, cr)));
-    };
-    if (unsigned m = mask(0)) return bytes + __builtin_ctz(m);
-    if (unsigned m = mask(16)) return bytes + 16 + __builtin_ctz(m);
-    return std::memchr(bytes + 32, '\r', n - 32);
-  }
-#endif
-  return std::memchr(bytes, '\r', n);
-}
 
 // Reads a text file by the catalogue's rules: a line ends at 13 (a 10 directly after it
 // is skipped), the first 26 ends the data, a long line keeps its first max characters
@@ -58,23 +38,7 @@ class TextReader {
   }
   std::string ReadLine(size_t max_length, Where where = Where::current());
   // The same, appending the line's kept characters to out; returns how many it kept.
-  size_t ReadLineInto(std::string& out, size_t max_length, Where where = Where::current()) {
-    // Inline for the common case, a whole line and the byte after its 13 in the buffer:
-    // loading a large file is mostly this.
-    const char* start = buffer_.data() + begin_;
-    if (begin_ < data_end_) {
-      if (const void* cr = FindCarriageReturn(start, data_end_ - begin_)) {
-        const size_t span = static_cast<size_t>(static_cast<const char*>(cr) - start);
-        if (span <= max_length && begin_ + span + 1 < end_) {
-          out.append(start, span);
-          begin_ += span + 1;
-          if (buffer_[begin_] == '\n') ++begin_;
-          return span;
-        }
-      }
-    }
-    return ReadLineAnyInto(out, max_length, where);
-  }
+  size_t ReadLineInto(std::string& out, size_t max_length, Where where = Where::current());
   void Close();
 
  private:
@@ -84,7 +48,7 @@ class TextReader {
   size_t ReadLineAny(size_t max_length, Keep keep, Where where);
   bool AtEndOfFill(Where where);
   bool Fill(Where where);
-  int fd_ = -1;
+  UniqueFd fd_;
   std::string path_;
   std::vector<char> buffer_;
   size_t begin_ = 0;
@@ -106,12 +70,12 @@ class FileIn {
   size_t SizeHint() const { return size_hint_; }
   // Up to n bytes into `to`; 0 at the end of the file.
   size_t Read(char* to, size_t n, Where where = Where::current());
-  int Descriptor() const { return fd_; }
+  int Descriptor() const { return fd_.Get(); }
   // Stops the program as a failed read of this file with the host error given.
   void Refuse(int error, Where where = Where::current());
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;
   std::string path_;
   size_t size_hint_ = 0;
 };

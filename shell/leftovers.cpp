@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 
 #include "shell/data_lock.hpp"
+#include "shell/unique_fd.hpp"
 
 namespace pwk::host {
 
@@ -40,19 +42,19 @@ bool IsRandomCharacter(char c) {
 enum class Look { kDead, kLive, kNotOurs };
 
 // Opens the entry without following a link and tries its lock: a save writing it holds
-// the lock, so a file whose lock is free is one a dead save left. fd is left open (or -1).
-Look LookAt(int directory, const char* name, int& fd, struct stat& info) {
-  fd = -1;
+// the lock, so a file whose lock is free is one a dead save left. fd holds it (the lock
+// with it) while the caller looks further.
+Look LookAt(int directory, const char* name, UniqueFd& fd, struct stat& info) {
   // Nothing but a regular file is opened: opening a device or a pipe can do things.
   if (::fstatat(directory, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
     return Look::kNotOurs;
-  fd = ::openat(directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return Look::kNotOurs;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return Look::kNotOurs;
-  int locked;
-  do locked = ::flock(fd, LOCK_EX | LOCK_NB);
-  while (locked != 0 && errno == EINTR);
-  if (locked == 0) return Look::kDead;
+  fd = UniqueFd(RetryOnInterrupt([&] {
+    return ::openat(directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  }));
+  if (!fd) return Look::kNotOurs;
+  if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return Look::kNotOurs;
+  if (RetryOnInterrupt([&] { return ::flock(fd.Get(), LOCK_EX | LOCK_NB); }) == 0)
+    return Look::kDead;
   // EWOULDBLOCK: a live save; anything else: a file system without locks, where a live
   // save cannot be told from a dead one, so the file is left alone.
   return Look::kLive;
@@ -60,18 +62,16 @@ Look LookAt(int directory, const char* name, int& fd, struct stat& info) {
 
 template <typename Found>
 void ForEachLeftover(const std::string& directory, Found found) {
-  DIR* listing = ::opendir(directory.c_str());
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(directory.c_str()), ::closedir);
   if (listing == nullptr) return;
-  const int dir = ::dirfd(listing);
-  while (const dirent* entry = ::readdir(listing)) {
+  const int dir = ::dirfd(listing.get());
+  while (const dirent* entry = ::readdir(listing.get())) {
     if (!IsTemporaryName(entry->d_name)) continue;
-    int fd;
+    UniqueFd fd;
     struct stat info;
     if (LookAt(dir, entry->d_name, fd, info) == Look::kDead)
       found(dir, entry->d_name, info, Leftover{entry->d_name, static_cast<uint64_t>(info.st_size)});
-    if (fd >= 0) ::close(fd);
   }
-  ::closedir(listing);
 }
 
 }  // namespace

@@ -2,16 +2,17 @@
 
 #include <fcntl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "shell/cp437_utf8.hpp"
 #include "shell/host_files.hpp"
 #include "shell/host_paths.hpp"
+#include "shell/process_spawn.hpp"
 #include "shell/program_stop.hpp"
 
 namespace pwk {
@@ -19,33 +20,25 @@ namespace pwk {
 namespace {
 
 // A spooler job: /bin/sh -c command, reading the printout on its standard input. Its
-// own output would land on the catalogue's screen, so it goes nowhere.
-int StartSpooler(const std::string& command, int* pid) {
+// own output would land on the catalogue's screen, so it goes nowhere. The write end of
+// its input pipe, or empty with errno set.
+host::UniqueFd StartSpooler(const std::string& command, int* pid) {
   // A spooler that quits early must fail the write (EPIPE), not kill the catalogue.
   std::signal(SIGPIPE, SIG_IGN);
-  int pipe_ends[2];
-  if (::pipe2(pipe_ends, O_CLOEXEC) != 0) return -1;
-  pid_t child = ::fork();
-  if (child < 0) {
-    ::close(pipe_ends[0]);
-    ::close(pipe_ends[1]);
-    return -1;
-  }
-  if (child == 0) {
-    // An ignored SIGPIPE would survive exec and change how the command's pipes end.
-    std::signal(SIGPIPE, SIG_DFL);
-    ::dup2(pipe_ends[0], STDIN_FILENO);
-    int null = ::open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-      ::dup2(null, STDOUT_FILENO);
-      ::dup2(null, STDERR_FILENO);
-    }
-    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(pipe_ends[0]);
-  *pid = child;
-  return pipe_ends[1];
+  host::Pipe pipe = host::MakePipe();
+  if (!pipe.read_end) return {};
+  host::SpawnRequest request;
+  request.program = "/bin/sh";
+  request.name = "sh";
+  request.args = {"-c", command};
+  request.input = pipe.read_end.Get();
+  request.output = host::SpawnRequest::kNull;
+  request.errors = host::SpawnRequest::kNull;
+  // An ignored SIGPIPE would survive exec and change how the command's pipes end.
+  request.default_signals = {SIGPIPE};
+  *pid = host::Spawn(request);
+  if (*pid < 0) return {};
+  return std::move(pipe.write_end);
 }
 
 // The detail line of a printer error: "cannot print to /dev/lp0: No such device".
@@ -68,15 +61,14 @@ void PrinterStream::Open(Where where) {
   target_ = setting_;
   if (!target_.empty() && target_[0] == '|') {
     fd_ = StartSpooler(target_.substr(1), &spooler_pid_);
-    if (fd_ < 0) IoCheck(kErrDeviceWrite, PrintDetail(target_, std::strerror(errno)), where);
+    if (!fd_) IoCheck(kErrDeviceWrite, PrintDetail(target_, std::strerror(errno)), where);
     return;
   }
   if (target_.empty()) target_ = drives_.DataFile("LPT1.PRN");
   if (target_.empty())
     IoCheck(kErrDriveNotReady, "cannot print to LPT1.PRN: the drive has no folder", where);
-  do fd_ = ::open(target_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  while (fd_ < 0 && errno == EINTR);
-  if (fd_ < 0) {
+  fd_ = host::OpenFd(target_, O_WRONLY | O_APPEND | O_CREAT, 0666);
+  if (!fd_) {
     const int error = errno;
     IoCheck(host::ErrorNumber(error, host::Access::kWrite, target_),
             PrintDetail(target_, std::strerror(error)), where);
@@ -94,8 +86,8 @@ void PrinterStream::Write(std::string_view bytes, Where where) {
     sink_(bytes);
     return;
   }
-  if (fd_ < 0) Open(where);
-  if (int error = host::WriteAll(fd_, bytes); error != 0) Fail(error, where);
+  if (!fd_) Open(where);
+  if (int error = host::WriteAll(fd_.Get(), bytes); error != 0) Fail(error, where);
 }
 
 void PrinterStream::SendTo(std::function<void(std::string_view)> sink) {
@@ -111,13 +103,8 @@ void PrinterStream::WriteLine(std::string_view text, Where where) {
 
 void PrinterStream::EndJob(Where where) {
   if (spooler_pid_ < 0) return;
-  ::close(fd_);
-  fd_ = -1;
-  int status = 0;
-  pid_t pid = spooler_pid_;
-  spooler_pid_ = -1;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  fd_.Reset();
+  const int status = host::WaitForChild(std::exchange(spooler_pid_, -1));
   // A spooler that did not take the job is a printer that failed.
   if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
     IoCheck(kErrDeviceWrite,
@@ -131,15 +118,8 @@ void PrinterStream::EndJob(Where where) {
 }
 
 void PrinterStream::Close() {
-  if (spooler_pid_ >= 0) {
-    ::close(fd_);
-    while (::waitpid(spooler_pid_, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    spooler_pid_ = -1;
-  } else if (fd_ >= 0) {
-    ::close(fd_);
-  }
-  fd_ = -1;
+  fd_.Reset();
+  if (spooler_pid_ >= 0) host::WaitForChild(std::exchange(spooler_pid_, -1));
   sink_ = nullptr;
 }
 

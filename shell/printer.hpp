@@ -10,6 +10,7 @@
 
 #include "shell/host_paths.hpp"
 #include "shell/settings.hpp"
+#include "shell/unique_fd.hpp"
 
 namespace pwk {
 
@@ -43,7 +44,7 @@ class PrinterStream {
   std::string setting_;
   const host::DriveMap& drives_;
   std::string target_;  // what is printed to, for the messages
-  int fd_ = -1;
+  host::UniqueFd fd_;
   int spooler_pid_ = -1;
   std::function<void(std::string_view)> sink_;
   PrinterCharset charset_ = PrinterCharset::kCp437;

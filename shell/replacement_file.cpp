@@ -28,13 +28,6 @@ char* gSharedBuffer = nullptr;
 bool gSharedBufferInUse = false;
 constexpr size_t kBufferSize = ReplacementFile::kPiece + ReplacementFile::kRoomMax;
 
-int OpenRetrying(const std::string& path, int flags) {
-  int fd;
-  do fd = ::open(path.c_str(), flags | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 bool IsDirectory(const std::string& path) {
   struct stat info;
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -59,11 +52,10 @@ ReplacementFile::ReplacementFile(const std::string& path, std::source_location w
   mode_t mode = 0666;
   // The old file is opened for writing, so that one that could not be rewritten in place
   // is not replaced either.
-  if (int probe = OpenRetrying(path, O_WRONLY); probe >= 0) {
+  if (const UniqueFd probe = OpenFd(path, O_WRONLY)) {
     struct stat info;
-    if (::fstat(probe, &info) == 0) mode = info.st_mode & 07777;
-    before_ = StampOf(probe);
-    ::close(probe);
+    if (::fstat(probe.Get(), &info) == 0) mode = info.st_mode & 07777;
+    before_ = StampOf(probe.Get());
   } else if (errno != ENOENT || !IsDirectory(directory)) {
     IoCheck(ErrorNumber(errno, Access::kWrite, path), HostErrorDetail(kReplace, path, errno),
             where);
@@ -73,14 +65,14 @@ ReplacementFile::ReplacementFile(const std::string& path, std::source_location w
     mode = 0666 & ~mask;
   }
   temporary_ = TemporaryTemplate(path);
-  fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
-  if (fd_ < 0)
+  fd_ = UniqueFd(::mkostemp(temporary_.data(), O_CLOEXEC));
+  if (!fd_)
     IoCheck(ErrorNumber(errno, Access::kWrite, path), HostErrorDetail(kReplace, path, errno),
             where);
   // Held while the file is written, so a clean-up in another program leaves it alone. A
   // file system without locks has only the directory's lock, if that.
-  (void)!::flock(fd_, LOCK_EX | LOCK_NB);
-  if (::fchmod(fd_, mode) != 0) Fail(errno);
+  (void)!::flock(fd_.Get(), LOCK_EX | LOCK_NB);
+  if (::fchmod(fd_.Get(), mode) != 0) Fail(errno);
   ReachSaveStep(SaveStep::kTemporaryMade);
   if (!gSharedBufferInUse) {
     if (gSharedBuffer == nullptr) gSharedBuffer = static_cast<char*>(std::malloc(kBufferSize));
@@ -103,8 +95,7 @@ ReplacementFile::~ReplacementFile() {
 }
 
 void ReplacementFile::Discard() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  fd_.Reset();
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
 }
@@ -134,32 +125,27 @@ char* ReplacementFile::Room(size_t n, const char** room_end) {
 
 void ReplacementFile::WriteOut() {
   if (used_ == 0) return;
-  if (int error = WriteAll(fd_, std::string_view(buffer_, used_)); error != 0) Fail(error);
+  if (int error = WriteAll(fd_.Get(), std::string_view(buffer_, used_)); error != 0) Fail(error);
   used_ = 0;
   ReachSaveStep(SaveStep::kPieceWritten);
 }
 
 void ReplacementFile::Flush() {
   WriteOut();
-  MarkNewState(fd_, before_);
-  if (::fsync(fd_) != 0) Fail(errno);
+  MarkNewState(fd_.Get(), before_);
+  if (::fsync(fd_.Get()) != 0) Fail(errno);
   flushed_ = true;
   ReachSaveStep(SaveStep::kFlushed);
 }
 
 FileStamp ReplacementFile::Commit() {
   if (!flushed_) Flush();
-  const FileStamp stamp = StampOf(fd_);
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) Fail(errno);
+  const FileStamp stamp = StampOf(fd_.Get());
+  if (const int error = fd_.Close(); error != 0) Fail(error);
   if (::rename(temporary_.c_str(), path_.c_str()) != 0) Fail(errno);
   temporary_.clear();
   ReachSaveStep(SaveStep::kRenamed);
-  if (int dir = OpenRetrying(DirectoryOf(path_), O_RDONLY | O_DIRECTORY); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  if (const UniqueFd dir = OpenFd(DirectoryOf(path_), O_RDONLY | O_DIRECTORY)) ::fsync(dir.Get());
   return stamp;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "shell/data_lock.hpp"
+#include "shell/unique_fd.hpp"
 
 namespace pwk::host {
 
@@ -56,7 +57,7 @@ class ReplacementFile {
   DataLock lock_;
   FileStamp before_;
   std::string temporary_;
-  int fd_ = -1;
+  UniqueFd fd_;
   char* buffer_ = nullptr;
   size_t used_ = 0;
   bool own_buffer_ = false;

@@ -2,9 +2,11 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -26,6 +28,13 @@ constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  CO
 
 Terminal* gActive = nullptr;
 std::terminate_handler gPreviousTerminate = nullptr;
+// What a crash puts back, prepared while curses runs: a handler may only write(2) the
+// bytes that leave the terminal's screen and modes and set the modes found at the start.
+volatile std::sig_atomic_t gCursesShown = 0;
+struct termios gModesFound {};
+bool gModesKnown = false;
+std::array<char, 256> gRestoreBytes{};
+size_t gRestoreLength = 0;
 // Set by the signal handlers (and by a typed Ctrl-C), taken by PendingStop.
 volatile std::sig_atomic_t gBreakSignalled = 0;
 volatile std::sig_atomic_t gTerminateSignalled = 0;  // the signal's number; 0 none
@@ -37,11 +46,28 @@ void OnTerminate(int signal) {
   gTerminateSignalled = signal;
 }
 
-// A crash must not leave the terminal raw and without echo.
+// A crash must not leave the terminal raw and without echo. Only async-signal-safe calls.
 void OnFatalSignal(int signal) {
-  if (gActive != nullptr) endwin();
+  if (gCursesShown != 0) {
+    (void)!::write(STDOUT_FILENO, gRestoreBytes.data(), gRestoreLength);
+    if (gModesKnown) ::tcsetattr(STDIN_FILENO, TCSANOW, &gModesFound);
+  }
   std::signal(signal, SIG_DFL);
   std::raise(signal);
+}
+
+// The attributes reset, the cursor shown and the terminal's own screen back, as endwin
+// sends them: from this terminal's entry.
+void PrepareRestoreBytes() {
+  gRestoreLength = 0;
+  for (const char* capability : {"sgr0", "cnorm", "rmcup"}) {
+    const char* bytes = tigetstr(capability);
+    if (bytes == nullptr || bytes == reinterpret_cast<const char*>(-1)) continue;
+    const size_t length = std::strlen(bytes);
+    if (gRestoreLength + length > gRestoreBytes.size()) break;
+    std::memcpy(gRestoreBytes.data() + gRestoreLength, bytes, length);
+    gRestoreLength += length;
+  }
 }
 
 void Install(int signal, void (*handler)(int)) {
@@ -76,7 +102,8 @@ std::vector<KeySequence> TerminalKeySequences() {
 
 }  // namespace
 
-Terminal::Terminal(const Console& console) : console_(console), decoder_(TerminalKeySequences()) {}
+Terminal::Terminal(const Console& console, SCREEN* screen)
+    : console_(console), screen_(screen), decoder_(TerminalKeySequences()) {}
 
 std::unique_ptr<Terminal> Terminal::Open(const Console& console, std::string* why) {
   const char* term = std::getenv("TERM");
@@ -89,13 +116,17 @@ std::unique_ptr<Terminal> Terminal::Open(const Console& console, std::string* wh
     return nullptr;
   }
   UseUtf8Locale();
-  if (newterm(nullptr, stdout, stdin) == nullptr) {
+  gModesKnown = ::tcgetattr(STDIN_FILENO, &gModesFound) == 0;
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  if (screen == nullptr) {
     *why = std::string("cannot drive a terminal of type \"") + term + "\".";
     return nullptr;
   }
-  std::unique_ptr<Terminal> terminal(new Terminal(console));
+  PrepareRestoreBytes();
+  std::unique_ptr<Terminal> terminal(new Terminal(console, screen));
   terminal->active_ = true;
   gActive = terminal.get();
+  gCursesShown = 1;
   raw();  // Ctrl-S, Ctrl-Z and Ctrl-C arrive as keys
   noecho();
   nonl();
@@ -130,11 +161,13 @@ std::unique_ptr<Terminal> Terminal::Open(const Console& console, std::string* wh
 
 Terminal::~Terminal() {
   Restore();
+  delscreen(screen_);
 }
 
 void Terminal::Restore() {
   if (!active_) return;
   active_ = false;
+  gCursesShown = 0;
   endwin();
   if (gActive == this) gActive = nullptr;
 }
@@ -143,6 +176,7 @@ void Terminal::Resume() {
   if (active_ || gActive != nullptr) return;
   active_ = true;
   gActive = this;
+  gCursesShown = 1;
   // The first refresh after endwin takes the terminal again; everything is painted anew.
   painted_version_ = ~uint64_t{0};
   clearok(curscr, TRUE);

@@ -11,6 +11,10 @@
 #include "shell/console.hpp"
 #include "shell/terminal_keys.hpp"
 
+// curses' own type; only terminal.cpp includes curses.
+struct screen;
+typedef struct screen SCREEN;
+
 namespace pwk {
 
 class Terminal final : public KeySource, public ConsoleEvents {
@@ -34,7 +38,7 @@ class Terminal final : public KeySource, public ConsoleEvents {
   void Restore();
 
  private:
-  explicit Terminal(const Console& console);
+  Terminal(const Console& console, SCREEN* screen);
   bool TooSmall() const;
   void PaintCells();
   // Reads one character or event, waiting at most timeout_ms, and queues the keys it
@@ -45,6 +49,7 @@ class Terminal final : public KeySource, public ConsoleEvents {
   void TakeTypedKeys();
 
   const Console& console_;
+  SCREEN* screen_;  // freed with the terminal, after endwin
   uint64_t painted_version_ = ~uint64_t{0};
   bool active_ = false;
   bool sixteen_colours_ = false;

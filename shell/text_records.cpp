@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#if defined(__x86_64__) && defined(__GNUC__)
+// The vector searches on x86-64, unless the build turns them off (PWK_SIMD=OFF): then
+// only the portable one is built, as on other processors.
+#ifndef PWK_SIMD
+#define PWK_SIMD 1
+#endif
+#if PWK_SIMD && defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define PWK_X86_DISPATCH 1
 #endif

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -61,11 +62,11 @@ class HeadlessConsole {
 
   // The text of a row from a column, and a cell's colours.
   std::string Text(int column, int row, int length) const {
-    return console.TextAt(column, row, length);
+    return console.TextOf(column, row, length);
   }
   const Cell& At(int column, int row) const { return console.CellAt(column, row); }
   // Whole row as text, 80 characters.
-  std::string Row(int row) const { return console.TextAt(1, row, kScreenColumns); }
+  std::string Row(int row) const { return console.TextOf(1, row, kScreenColumns); }
 
   ScriptedKeys keys;
   CountingEvents events;
@@ -127,6 +128,14 @@ ProgramStop StopOf(Console& console, Action action) {
   });
   if (returned) stop.exit_code = -1;
   return stop;
+}
+
+// The exit code of the stop the action ends with, as StopOf runs it; nullopt when it returns.
+template <class Action>
+std::optional<int> StopCode(Console& console, Action action) {
+  const ProgramStop stop = StopOf(console, action);
+  if (stop.exit_code == -1) return std::nullopt;
+  return stop.exit_code;
 }
 
 // Runs the action with the writes failing as the fault says, and the disk sound again

@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "command/interpreter.hpp"
@@ -19,6 +20,7 @@ namespace pwk::command {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_view_literals;
 using testing::ReadHostFile;
 using testing::WriteHostFile;
 
@@ -71,10 +73,10 @@ class CommandTest : public ::testing::Test {
   std::string Dist(const std::string& name) const { return base_ + "/dist/" + name; }
   std::string C(const std::string& name) const { return base_ + "/drive_c/" + name; }
 
+  // A NUL, a 26 and a line end among the bytes: a copy keeps every one.
   const std::string program_ = std::string(
                                    "\x7f"
-                                   "ELF program bytes\0\x1a\r\n",
-                                   24) +
+                                   "ELF program bytes\0\x1a\r\n"sv) +
                                "tail";
   Result Interpret(const std::string& line) const { return pwk::command::Interpret(drives_, line); }
 
@@ -247,7 +249,7 @@ TEST_F(CommandTest, WideListingOutsideTheDrives) {
   EXPECT_EQ(result.status, kSucceeded);
   EXPECT_NE(result.output.find(" Directory of " + base_ +
                                "/dist\r\n\r\n[.]            [..]           "
-                               "PWK.EXE\r\n        3 file(s)             28 bytes\r\n"),
+                               "PWK.EXE\r\n        3 file(s)             26 bytes\r\n"),
             std::string::npos)
       << result.output;
 }

@@ -97,15 +97,6 @@ class EntryStoreTest : public ::testing::Test {
     return Loaded(LoadCollection(cat, StoreClearing::kEmpty, nullptr, use));
   }
 
-  // Runs an operation that must stop the program; returns the exit code.
-  template <typename Operation>
-  int StopCode(Operation operation) {
-    const ProgramStop stop = testing::StopOf(console.console, operation);
-    if (stop.exit_code != -1) return stop.exit_code;
-    ADD_FAILURE() << "the operation did not stop the program";
-    return 0;
-  }
-
   testing::HeadlessConsole console;
   testing::TempDrive drive;
   testing::TestCatalogue cat{console.console, drive};
@@ -256,12 +247,18 @@ TEST_F(EntryStoreTest, LoadsThatDoNotClearKeepTheStoreSmall) {
 }
 
 TEST_F(EntryStoreTest, MissingFileOrDirectoryStops) {
-  EXPECT_EQ(StopCode([&] { LoadCollection(cat, StoreClearing::kEmpty); }), kErrFileNotFound);
-  EXPECT_EQ(StopCode([&] { AppendEntry(cat, {"A", "T"}); }), kErrFileNotFound);
+  EXPECT_EQ(testing::StopCode(console.console, [&] { LoadCollection(cat, StoreClearing::kEmpty); }),
+            kErrFileNotFound);
+  EXPECT_EQ(testing::StopCode(console.console,
+                              [&] {
+                                AppendEntry(cat, {"A", "T"});
+                              }),
+            kErrFileNotFound);
   EXPECT_FALSE(drive.Exists("CDDATA.DAT"));
   EXPECT_NE(console.Row(1).find("Runtime error 002 at "), std::string::npos);
   std::filesystem::remove_all(drive.Root() + "/PWK");
-  EXPECT_EQ(StopCode([&] { LoadCollection(cat, StoreClearing::kEmpty); }), kErrPathNotFound);
+  EXPECT_EQ(testing::StopCode(console.console, [&] { LoadCollection(cat, StoreClearing::kEmpty); }),
+            kErrPathNotFound);
 }
 
 TEST_F(EntryStoreTest, AFullDiskLeavesTheOldBytes) {
@@ -277,12 +274,13 @@ TEST_F(EntryStoreTest, AFullDiskLeavesTheOldBytes) {
     for (long allowed : {0L, 3L, 9L}) {
       SCOPED_TRACE(std::string(c.name) + ", bytes allowed " + std::to_string(allowed));
       drive.Write("CDDATA.DAT", c.old);
-      EXPECT_EQ(
-          testing::WithWriteFault({allowed, ENOSPC},
-                                  [&] {
-                                    return StopCode([&] { AppendEntry(cat, {"NEW", "ONE"}); });
-                                  }),
-          kErrDiskWrite);
+      EXPECT_EQ(testing::WithWriteFault({allowed, ENOSPC},
+                                        [&] {
+                                          return testing::StopCode(console.console, [&] {
+                                            AppendEntry(cat, {"NEW", "ONE"});
+                                          });
+                                        }),
+                kErrDiskWrite);
       EXPECT_EQ(drive.Read("CDDATA.DAT"), c.old);
     }
   }
@@ -292,8 +290,11 @@ TEST_F(EntryStoreTest, AFullDiskDuringARewriteLeavesTheOldFileWhole) {
   const std::string old = "A1\r\nT1\r\nA2\r\nT2\r\n";
   drive.Write("CDDATA.DAT", old);
   ASSERT_EQ(LoadCollection(cat, StoreClearing::kEmpty), 2);
-  EXPECT_EQ(testing::WithWriteFault(
-                {5, ENOSPC}, [&] { return StopCode([&] { RewriteCollection(cat, 2, 1); }); }),
+  EXPECT_EQ(testing::WithWriteFault({5, ENOSPC},
+                                    [&] {
+                                      return testing::StopCode(
+                                          console.console, [&] { RewriteCollection(cat, 2, 1); });
+                                    }),
             kErrDiskWrite);
   EXPECT_EQ(drive.Read("CDDATA.DAT"), old);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drive.Root() + "/PWK"),

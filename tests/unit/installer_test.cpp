@@ -29,14 +29,6 @@ using testing::HeadlessConsole;
 using testing::ReadHostFile;
 using testing::WriteHostFile;
 
-// Exit code of the ProgramStop the call ends with, its message written on the console as
-// the program's top level writes it; nullopt when it returns.
-std::optional<int> StopCode(HeadlessConsole& h, const std::function<void()>& call) {
-  const ProgramStop stop = testing::StopOf(h.console, call);
-  if (stop.exit_code == -1) return std::nullopt;
-  return stop.exit_code;
-}
-
 class SavedVariable {
  public:
   explicit SavedVariable(const char* name) : name_(name) {
@@ -187,7 +179,7 @@ TEST_F(InstallerTest, EscCreatesNothing) {
   HeadlessConsole h;
   Installation setup = Setup(h);
   h.Press(kEsc);
-  EXPECT_EQ(StopCode(h, [&] { RunInstaller(setup); }), std::nullopt);
+  EXPECT_EQ(testing::StopCode(h.console, [&] { RunInstaller(setup); }), std::nullopt);
   EXPECT_FALSE(fs::exists(drive_c_));
   EXPECT_TRUE(fs::is_empty(drive_d_));
   EXPECT_EQ(ReadLog(), "");
@@ -209,7 +201,7 @@ TEST_F(InstallerTest, InstallsOnTheChosenDrive) {
     HeadlessConsole h;
     Installation setup = Setup(h);
     h.Press(key).Press('z');  // the drive, then the completion screen's key
-    EXPECT_EQ(StopCode(h, [&] { RunInstaller(setup); }), std::nullopt);
+    EXPECT_EQ(testing::StopCode(h.console, [&] { RunInstaller(setup); }), std::nullopt);
     for (std::string_view name : kDataFiles) {
       std::string path = root + "/PWK/" + std::string(name);
       EXPECT_TRUE(fs::is_regular_file(path)) << path;
@@ -255,7 +247,8 @@ TEST_F(InstallerTest, DriveRootThatIsNoDirectoryIsNotReady) {
   for (const std::string& root : {base_ + "/plain", base_ + "/plain/below"}) {
     HeadlessConsole h;
     Installation setup = Setup(h, root);
-    EXPECT_EQ(StopCode(h, [&] { InstallOn(setup, 'C'); }), kErrDriveNotReady) << root;
+    EXPECT_EQ(testing::StopCode(h.console, [&] { InstallOn(setup, 'C'); }), kErrDriveNotReady)
+        << root;
     EXPECT_EQ(h.Text(1, 1, 18), "Runtime error 152 ");
   }
   EXPECT_EQ(ReadHostFile(base_ + "/plain"), "x");
@@ -269,7 +262,7 @@ TEST_F(InstallerTest, SecondRunStopsAtTheDirectoryAndKeepsTheData) {
   HeadlessConsole h;
   Installation setup = Setup(h);
   h.Press('c');
-  EXPECT_EQ(StopCode(h, [&] { RunInstaller(setup); }), kErrAccessDenied);
+  EXPECT_EQ(testing::StopCode(h.console, [&] { RunInstaller(setup); }), kErrAccessDenied);
   EXPECT_EQ(h.Text(54, 8, 18), "Runtime error 005 ");
   for (std::string_view name : kDataFiles)
     EXPECT_EQ(ReadHostFile(drive_c_ + "/PWK/" + std::string(name)),
@@ -285,7 +278,8 @@ TEST_F(InstallerTest, DataFilesAreMadeInOrderUntilOneCannotBe) {
     fs::create_directories(drive_c_ + "/PWK/" + std::string(kDataFiles[blocked]));
     HeadlessConsole h;
     Installation setup = Setup(h);
-    EXPECT_EQ(StopCode(h, [&] { CreateDataFiles(setup, "C:\\PWK"); }), kErrAccessDenied);
+    EXPECT_EQ(testing::StopCode(h.console, [&] { CreateDataFiles(setup, "C:\\PWK"); }),
+              kErrAccessDenied);
     for (size_t i = 0; i < kDataFiles.size(); ++i) {
       std::string path = drive_c_ + "/PWK/" + std::string(kDataFiles[i]);
       if (i < blocked) {
@@ -312,14 +306,15 @@ TEST_F(InstallerTest, ReadOnlyDriveStopsWithAccessDenied) {
   {
     HeadlessConsole h;
     Installation setup = Setup(h);
-    EXPECT_EQ(StopCode(h, [&] { InstallOn(setup, 'C'); }), kErrAccessDenied);
+    EXPECT_EQ(testing::StopCode(h.console, [&] { InstallOn(setup, 'C'); }), kErrAccessDenied);
   }
   EXPECT_TRUE(fs::is_empty(drive_c_));
   // A read-only installation directory: the first data file cannot be made.
   if (!MountTmpfs(drive_d_ + "/PWK", true)) GTEST_SKIP() << "this machine refuses tmpfs mounts";
   HeadlessConsole h;
   Installation setup = Setup(h);
-  EXPECT_EQ(StopCode(h, [&] { CreateDataFiles(setup, "D:\\PWK"); }), kErrAccessDenied);
+  EXPECT_EQ(testing::StopCode(h.console, [&] { CreateDataFiles(setup, "D:\\PWK"); }),
+            kErrAccessDenied);
   EXPECT_TRUE(fs::is_empty(drive_d_ + "/PWK"));
 }
 
@@ -411,7 +406,7 @@ TEST_F(InstallerTest, CompletionFollowsAFailedStart) {
   HeadlessConsole h;
   Installation setup = Setup(h);
   h.Press(kEnter);
-  EXPECT_EQ(StopCode(h, [&] { FinishInstallation(setup, 'C'); }), std::nullopt);
+  EXPECT_EQ(testing::StopCode(h.console, [&] { FinishInstallation(setup, 'C'); }), std::nullopt);
   EXPECT_EQ(h.Text(17, 9, 35), "type PWK from the C:\\PWK directory ");
   EXPECT_EQ(fs::current_path(), fs::canonical(drive_c_ + "/PWK"));
 }

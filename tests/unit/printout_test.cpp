@@ -54,12 +54,6 @@ std::string Fixture(const std::string& name) {
   return testing::ReadHostFile(path.string());
 }
 
-// The exit code the run stops with; 0 when it returns.
-int StopCode(testing::HeadlessConsole& screen, const std::function<void()>& run) {
-  const int code = testing::StopOf(screen.console, run).exit_code;
-  return code == -1 ? 0 : code;
-}
-
 // The artists of the printed entry lines: those between the header and the first empty line.
 std::vector<std::string> PrintedArtists(const std::string& printed) {
   std::vector<std::string> artists;
@@ -339,10 +333,10 @@ TEST_F(PrintoutTest, AsksForTheNoticeToBeShownBeforePrinting) {
 TEST_F(PrintoutTest, MissingFilesStopWithError2BeforeAnythingIsPrinted) {
   Collection("CDDATA.DAT", kSmallCollection);
   std::filesystem::remove(drive.Data("CONFIG.DAT"));
-  EXPECT_EQ(StopCode(screen, [&] { AlphabeticalPrintout(cat); }), 2);
+  EXPECT_EQ(testing::StopCode(screen.console, [&] { AlphabeticalPrintout(cat); }), 2);
   drive.Write("CONFIG.DAT", kConfig);
   std::filesystem::remove(drive.Data("CDDATA.DAT"));
-  EXPECT_EQ(StopCode(screen, [&] { AlphabeticalPrintout(cat); }), 2);
+  EXPECT_EQ(testing::StopCode(screen.console, [&] { AlphabeticalPrintout(cat); }), 2);
   EXPECT_EQ(Printed(), "");
 }
 
@@ -368,10 +362,13 @@ TEST_F(PrintoutTest, FailingPrinterStopsWithItsErrorAndTouchesNoDataFile) {
     SCOPED_TRACE(c.name);
     testing::TestCatalogue printing(screen.console, drive, c.setting);
     BindMedia(printing.CurrentMedia, 'D');
-    EXPECT_EQ(
-        testing::WithWriteFault(
-            c.fault, [&] { return StopCode(screen, [&] { AlphabeticalPrintout(printing); }); }),
-        c.exit_code);
+    EXPECT_EQ(testing::WithWriteFault(c.fault,
+                                      [&] {
+                                        return testing::StopCode(screen.console, [&] {
+                                          AlphabeticalPrintout(printing);
+                                        });
+                                      }),
+              c.exit_code);
     EXPECT_EQ(drive.Read("CDDATA.DAT"), collection);
     EXPECT_EQ(drive.Read("CONFIG.DAT"), kConfig);
   }

@@ -32,13 +32,6 @@ class ProfileTest : public ::testing::Test {
  protected:
   void SetUp() override { drive.Write("CONFIG.DAT", ""); }
   std::string Config() const { return drive.Read("CONFIG.DAT"); }
-  // The exit code the run stops with, its message written as the top level writes it; 0
-  // when it returns.
-  int StopCode(const std::function<void()>& run) {
-    const int code = testing::StopOf(screen.console, run).exit_code;
-    return code == -1 ? 0 : code;
-  }
-
   testing::TempDrive drive;
   testing::HeadlessConsole screen;
   testing::TestCatalogue cat{screen.console, drive};
@@ -308,12 +301,12 @@ TEST_F(ProfileTest, ASavedProfileMakesTheNextCheckSkipTheMenu) {
 
 TEST_F(ProfileTest, MissingConfigStopsWithError2AtStartAndAtSave) {
   std::filesystem::remove(drive.Data("CONFIG.DAT"));
-  EXPECT_EQ(StopCode([&] { CheckSetup(cat); }), kErrFileNotFound);
+  EXPECT_EQ(testing::StopCode(screen.console, [&] { CheckSetup(cat); }), kErrFileNotFound);
   screen.Type(kTyped).Type("S");
-  EXPECT_EQ(StopCode([&] { FirstRunMenu(cat); }), kErrFileNotFound);
+  EXPECT_EQ(testing::StopCode(screen.console, [&] { FirstRunMenu(cat); }), kErrFileNotFound);
   EXPECT_FALSE(drive.Exists("CONFIG.DAT"));
   std::filesystem::remove_all(drive.Data(""));
-  EXPECT_EQ(StopCode([&] { CheckSetup(cat); }), kErrPathNotFound);
+  EXPECT_EQ(testing::StopCode(screen.console, [&] { CheckSetup(cat); }), kErrPathNotFound);
 }
 
 TEST_F(ProfileTest, FailedSaveLeavesTheOldProfileWhole) {
@@ -322,7 +315,8 @@ TEST_F(ProfileTest, FailedSaveLeavesTheOldProfileWhole) {
     SCOPED_TRACE(fault.error);
     drive.Write("CONFIG.DAT", kOld);
     screen.Type(kTyped).Type("S");
-    int code = testing::WithWriteFault(fault, [&] { return StopCode([&] { FirstRunMenu(cat); }); });
+    std::optional<int> code = testing::WithWriteFault(
+        fault, [&] { return testing::StopCode(screen.console, [&] { FirstRunMenu(cat); }); });
     EXPECT_EQ(code, fault.error == ENOSPC ? kErrDiskWrite : kErrDeviceWrite);
     EXPECT_EQ(Config(), kOld);
     int files = 0;

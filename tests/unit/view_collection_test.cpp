@@ -42,15 +42,15 @@ class PageReader : public KeySource {
   explicit PageReader(Console& console) : console_(console) {}
   KeyEvent WaitKey() override {
     if (++waits > 1000) throw testing::OutOfKeys();
-    const bool at_end = console_.TextAt(55, 24, 17) == "Hit Esc to Exit..";
-    const bool at_page = console_.TextAt(3, 24, 23) == "Escape = Exit  Continue";
+    const bool at_end = console_.TextOf(55, 24, 17) == "Hit Esc to Exit..";
+    const bool at_page = console_.TextOf(3, 24, 23) == "Escape = Exit  Continue";
     if (!at_end && !at_page) throw std::logic_error("waiting for a key outside the prompts");
     if (at_page) ++page_prompts;
     if (at_page && on_page_prompt) on_page_prompt();
     if (at_end && ended) return CharKey(kEsc);
     std::vector<std::string> page;
     for (int row = 7; row <= 22; ++row) {
-      std::string title = console_.TextAt(34, row, 8);
+      std::string title = console_.TextOf(34, row, 8);
       if (title != std::string(8, ' ')) page.push_back(title);
     }
     pages.push_back(page);
