@@ -373,6 +373,16 @@ class Endings(ScreenTest):
                 self.assertEqual(pwk.wait_exit(), 128 + number)
                 self.check_restored(pwk, tmp)
 
+    def test_a_crash_leaves_the_terminal_restored(self):
+        for number in (signal.SIGSEGV, signal.SIGABRT):
+            with self.subTest(signal=number.name), tempfile.TemporaryDirectory() as tmp:
+                pwk = wrapped(self.drive(), tmp)
+                self.addCleanup(pwk.close)
+                start_catalogue(pwk)
+                os.kill(child_of(pwk.child.pid), number)
+                self.assertEqual(pwk.wait_exit(), 128 + number)
+                self.check_restored(pwk, tmp)
+
     def test_term_unset_or_dumb_gives_one_line(self):
         for term in (None, "dumb"):
             with self.subTest(term=term):
