@@ -44,7 +44,6 @@ constexpr std::string_view kOpenForReading = "cannot open for reading";
 constexpr std::string_view kRead = "cannot read";
 constexpr std::string_view kCreate = "cannot create";
 constexpr std::string_view kWrite = "cannot write";
-constexpr std::string_view kReplace = "cannot replace";
 constexpr std::string_view kMakeDirectory = "cannot make directory";
 
 void CheckErrno(int error, Access access, std::string_view operation, const std::string& path,
