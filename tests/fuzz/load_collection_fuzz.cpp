@@ -1,7 +1,7 @@
 // LoadCollection on arbitrary bytes: no crash, no access out of bounds, fields within
 // their widths, entries as a plain byte-by-byte reading gives them, read in or mapped; the
 // count without loading agrees; the view's order is the plain scan's; a rewrite loads back
-// the same entries, and an append adds exactly one.
+// the same entries, and an append adds exactly one (none to a full collection).
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,11 +135,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A 26 further back than the last 128 bytes keeps an appended entry out of reach.
   if (bytes.find('\x1a') == std::string_view::npos) {
     WriteFile(data, size);
-    pwk::AppendEntry(*gCatalogue, {"NEW", "ONE"});
+    const bool appended = pwk::AppendEntry(*gCatalogue, {"NEW", "ONE"});
+    // A full collection refuses the entry and stays as it was.
+    Check(appended == (loaded.size() < static_cast<size_t>(pwk::MaxEntries)),
+          "an append is refused exactly when the collection is full");
     Entries expected = loaded;
-    if (bytes == "\r" || bytes == "\r\n") expected.clear();  // one empty line is made anew
-    expected.emplace_back("NEW", "ONE");
-    Check(Load() == expected, "an append adds exactly the new entry");
+    if (appended) {
+      if (bytes == "\r" || bytes == "\r\n") expected.clear();  // one empty line is made anew
+      expected.emplace_back("NEW", "ONE");
+    }
+    Check(Load() == expected, "an append adds exactly the new entry, a refusal nothing");
   }
   return 0;
 }
