@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteFile(data, size);
     const bool appended = pwk::AppendEntry(*gCatalogue, {"NEW", "ONE"});
     // A full collection refuses the entry and stays as it was.
-    Check(appended == (loaded.size() < static_cast<size_t>(pwk::MaxEntries)),
+    Check(appended == (loaded.size() < static_cast<size_t>(gCatalogue->settings.max_entries)),
           "an append is refused exactly when the collection is full");
     Entries expected = loaded;
     if (appended) {
