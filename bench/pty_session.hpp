@@ -7,11 +7,13 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -69,29 +71,35 @@ class PtySession {
   // curses writes a screen in one burst at the key read, so that is the moment the screen was
   // complete.
   Clock::time_point DrawnAfter(std::string_view text, int quiet_ms = 40) {
-    std::string out;
-    bool found = false;
-    Clock::time_point last = Clock::now();
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < deadline) {
+    return Read(text, quiet_ms, true).last;
+  }
+
+  struct Output {
+    size_t bytes = 0;          // all read, up to the pause
+    Clock::time_point seen{};  // when the text arrived
+    Clock::time_point last{};  // when the last byte before the pause arrived
+  };
+  // As DrawnAfter, but an empty text asks for no output at all (a redraw may send nothing), and
+  // says how much was read and when the text arrived.
+  Output ReadUntil(std::string_view text, int quiet_ms) { return Read(text, quiet_ms, false); }
+
+  // Waits for the program to end, reading on so its last writes never block; returns its exit
+  // code (128 + the signal, when one ended it) and puts its peak resident size in *peak_rss_kb.
+  int Wait(long* peak_rss_kb = nullptr) {
+    int status = 0;
+    struct rusage usage {};
+    while (wait4(pid_, &status, WNOHANG, &usage) != pid_) {
       struct pollfd p {
         master_, POLLIN, 0
       };
-      const int ready = poll(&p, 1, found ? quiet_ms : 200);
-      if (ready == 0) {
-        if (found) return last;
-        continue;
-      }
-      char buffer[65536];
-      const ssize_t got = read(master_, buffer, sizeof buffer);
-      if (got <= 0) break;
-      last = Clock::now();
-      if (!found) {
-        out.append(buffer, static_cast<size_t>(got));
-        found = text.empty() || out.find(text) != std::string::npos;
+      if (poll(&p, 1, 20) > 0) {
+        char buffer[4096];
+        if (read(master_, buffer, sizeof buffer) < 0) usleep(1000);
       }
     }
-    throw std::runtime_error("the program did not show \"" + std::string(text) + "\"");
+    pid_ = -1;
+    if (peak_rss_kb != nullptr) *peak_rss_kb = usage.ru_maxrss;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
   // The peak resident size so far (VmHWM), in kB.
@@ -103,9 +111,51 @@ class PtySession {
   }
 
  private:
+  Output Read(std::string_view text, int quiet_ms, bool need_output) {
+    std::string out;
+    Output result;
+    result.last = Clock::now();
+    bool found = text.empty() && !need_output;
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < deadline) {
+      struct pollfd p {
+        master_, POLLIN, 0
+      };
+      const int ready = poll(&p, 1, found ? quiet_ms : 200);
+      if (ready == 0) {
+        if (found) return result;
+        continue;
+      }
+      char buffer[65536];
+      const ssize_t got = read(master_, buffer, sizeof buffer);
+      if (got <= 0) {
+        if (found) return result;
+        break;
+      }
+      result.last = Clock::now();
+      result.bytes += static_cast<size_t>(got);
+      if (!found) {
+        out.append(buffer, static_cast<size_t>(got));
+        found = text.empty() || out.find(text) != std::string::npos;
+        if (found) result.seen = result.last;
+      }
+    }
+    throw std::runtime_error("the program did not show \"" + std::string(text) + "\"");
+  }
+
   pid_t pid_ = -1;
   int master_ = -1;
 };
+
+// The program named on the command line, else the PWK.EXE built beside the benchmarks; made
+// absolute, since the program starts in another directory.
+inline std::string ProgramPath(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  if (argc > 1) return fs::absolute(argv[1]).string();
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return (self.parent_path().parent_path() / "dist" / "PWK.EXE").string();
+}
 
 // Milliseconds for one run of a command (no shell), its output thrown away.
 inline double TimeCommand(const std::vector<std::string>& argv) {

@@ -81,16 +81,10 @@ void ToCollectionMenu(pwk::bench::PtySession& pwk) {
   pwk.DrawnAfter("earch for a Specific");
 }
 
-std::string DefaultProgram() {
-  std::error_code ec;
-  fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  return (self.parent_path().parent_path() / "dist" / "PWK.EXE").string();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string program = argc > 1 ? fs::absolute(argv[1]).string() : DefaultProgram();
+  const std::string program = pwk::bench::ProgramPath(argc, argv);
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 11;
   if (access(program.c_str(), X_OK) != 0) {
     std::fprintf(stderr, "no program at %s\n", program.c_str());
