@@ -663,3 +663,16 @@ def start_catalogue(session):
     session.press("Enter")
     session.wait_text(34, 6, cp437(b"\xb5 MAIN MENU \xc6"))
     return session
+
+
+def open_edit(session, title):
+    """From the start of the program to the entry found by its title, via the CD menu."""
+    start_catalogue(session)
+    session.press("d")
+    session.wait_text(32, 2, "Compact Disc Collection")
+    session.press("e")
+    session.wait_text(35, 2, "Edit Screen")
+    session.type(title)
+    session.press("Enter")
+    session.wait_text(7, 12, "rtist >> ")
+    return session

@@ -3,25 +3,13 @@
 import os
 import unittest
 
-from pwkterm import Drive, Session, start_catalogue, LIGHT_GREY, RED, WHITE, Mount
+from pwkterm import Drive, Session, open_edit, start_catalogue, LIGHT_GREY, RED, WHITE, Mount
 
 THREE = b"ABBA\r\nWATERLOO\r\nQUEEN\r\nINNUENDO\r\nU2\r\nWAR\r\n"
 
 
 def entries(count):
     return b"".join(b"ARTIST %d\r\nTITLE %d\r\n" % (i, i) for i in range(1, count + 1))
-
-
-def open_edit(pwk, title):
-    """From the start of the program to the entry found by its title, via the CD menu."""
-    start_catalogue(pwk)
-    pwk.press("d")
-    pwk.wait_text(32, 2, "Compact Disc Collection")
-    pwk.press("e")
-    pwk.wait_text(35, 2, "Edit Screen")
-    pwk.type(title)
-    pwk.press("Enter")
-    pwk.wait_text(7, 12, "rtist >> ")
 
 
 class EditFlows(unittest.TestCase):

@@ -7,7 +7,7 @@ import os
 import signal
 import unittest
 
-from pwkterm import DATA_FILES, DIST, RED, WHITE, Drive, Session, cp437, start_catalogue
+from pwkterm import DATA_FILES, DIST, RED, WHITE, Drive, Session, cp437, open_edit, start_catalogue
 
 SAVED = (26, 8, "<< Changes have been Saved >>")
 DELETED = (26, 8, "<< Deletions have been Saved >>")
@@ -20,17 +20,6 @@ def entries(count, changed=None):
     changed = changed or {}
     return b"".join(changed[n] or b"" if n in changed else b"ARTIST %d\r\nTITLE %d\r\n" % (n, n)
                     for n in range(1, count + 1))
-
-
-def open_edit(pwk, title):
-    start_catalogue(pwk)
-    pwk.press("d")
-    pwk.wait_text(32, 2, "Compact Disc Collection")
-    pwk.press("e")
-    pwk.wait_text(35, 2, "Edit Screen")
-    pwk.type(title)
-    pwk.press("Enter")
-    pwk.wait_text(7, 12, "rtist >> ")
 
 
 def retitle(pwk, title):
