@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "collections/entry_store.hpp"
-#include "collections/media.hpp"
 #include "collections/view_order.hpp"
-#include "shell/catalogue.hpp"
-#include "shell/console.hpp"
+#include "console/console.hpp"
+#include "store/catalogue.hpp"
+#include "store/entry_store.hpp"
+#include "store/media.hpp"
 
 namespace {
 

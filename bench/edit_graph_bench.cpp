@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "collections/edit_screen.hpp"
-#include "collections/media.hpp"
+#include "console/console.hpp"
 #include "graph/collection_graph.hpp"
-#include "shell/catalogue.hpp"
-#include "shell/console.hpp"
+#include "store/catalogue.hpp"
+#include "store/media.hpp"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "collections/edit_session.hpp"
-#include "collections/entry_store.hpp"
-#include "shell/data_lock.hpp"
+#include "host/data_lock.hpp"
+#include "store/entry_store.hpp"
 
 extern char** environ;
 

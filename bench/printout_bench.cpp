@@ -10,14 +10,14 @@
 #include <random>
 #include <string>
 
+#include "base/program_stop.hpp"
 #include "collections/alphabetical_printout.hpp"
-#include "collections/entry_store.hpp"
-#include "collections/media.hpp"
 #include "collections/printout_order.hpp"
-#include "shell/catalogue.hpp"
-#include "shell/console.hpp"
-#include "shell/printer.hpp"
-#include "shell/program_stop.hpp"
+#include "console/console.hpp"
+#include "host/printer.hpp"
+#include "store/catalogue.hpp"
+#include "store/entry_store.hpp"
+#include "store/media.hpp"
 #include "tests/support/reference_orders.hpp"
 
 namespace {

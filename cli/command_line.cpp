@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "shell/program_info.hpp"
+#include "base/program_info.hpp"
 
 namespace pwk::cli {
 

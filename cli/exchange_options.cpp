@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
+#include "base/clock.hpp"
 #include "exchange/media_names.hpp"
-#include "shell/clock.hpp"
-#include "shell/settings.hpp"
+#include "host/settings.hpp"
 
 namespace pwk::cli {
 

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <system_error>
 
-#include "shell/host_paths.hpp"
-#include "shell/process_spawn.hpp"
+#include "host/host_paths.hpp"
+#include "host/process_spawn.hpp"
 
 namespace pwk::launcher {
 

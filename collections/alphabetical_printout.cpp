@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "collections/entry_store.hpp"
-#include "collections/media.hpp"
 #include "collections/printout_banner.hpp"
 #include "collections/printout_order.hpp"
+#include "console/console.hpp"
+#include "console/dos_keys.hpp"
+#include "console/screen_kit.hpp"
+#include "host/printer.hpp"
 #include "profile/owner_profile.hpp"
-#include "shell/catalogue.hpp"
-#include "shell/console.hpp"
-#include "shell/dos_keys.hpp"
-#include "shell/printer.hpp"
-#include "shell/screen_kit.hpp"
+#include "store/catalogue.hpp"
+#include "store/entry_store.hpp"
+#include "store/media.hpp"
 
 namespace pwk {
 

@@ -4,12 +4,12 @@
 #include <string_view>
 
 #include "collections/edit_session.hpp"
-#include "collections/entry_store.hpp"
-#include "collections/media.hpp"
-#include "shell/catalogue.hpp"
-#include "shell/console.hpp"
-#include "shell/dos_keys.hpp"
-#include "shell/screen_kit.hpp"
+#include "console/console.hpp"
+#include "console/dos_keys.hpp"
+#include "console/screen_kit.hpp"
+#include "store/catalogue.hpp"
+#include "store/entry_store.hpp"
+#include "store/media.hpp"
 
 namespace pwk {
 

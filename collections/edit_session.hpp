@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "collections/entry_store.hpp"
-#include "shell/data_lock.hpp"
+#include "host/data_lock.hpp"
+#include "store/entry_store.hpp"
 
 namespace pwk {
 

@@ -1,8 +1,8 @@
 #include "collections/printout_banner.hpp"
 
-#include "shell/dos_keys.hpp"
-#include "shell/printer.hpp"
-#include "shell/screen_kit.hpp"
+#include "console/dos_keys.hpp"
+#include "console/screen_kit.hpp"
+#include "host/printer.hpp"
 
 namespace pwk {
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "collections/entry_store.hpp"
+#include "store/entry_store.hpp"
 
 namespace pwk {
 

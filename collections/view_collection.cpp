@@ -1,12 +1,12 @@
 #include "collections/view_collection.hpp"
 
-#include "collections/entry_store.hpp"
-#include "collections/media.hpp"
 #include "collections/view_order.hpp"
-#include "shell/catalogue.hpp"
-#include "shell/console.hpp"
-#include "shell/dos_keys.hpp"
-#include "shell/screen_kit.hpp"
+#include "console/console.hpp"
+#include "console/dos_keys.hpp"
+#include "console/screen_kit.hpp"
+#include "store/catalogue.hpp"
+#include "store/entry_store.hpp"
+#include "store/media.hpp"
 
 namespace pwk {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "collections/entry_store.hpp"
+#include "store/entry_store.hpp"
 
 namespace pwk {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/program_info.hpp"
 #include "command/interpreter.hpp"
-#include "shell/host_files.hpp"
-#include "shell/host_paths.hpp"
-#include "shell/program_info.hpp"
+#include "host/host_files.hpp"
+#include "host/host_paths.hpp"
 
 namespace {
 

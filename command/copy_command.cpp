@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "command/interpreter.hpp"
-#include "shell/host_files.hpp"
-#include "shell/host_paths.hpp"
-#include "shell/unique_fd.hpp"
+#include "host/host_files.hpp"
+#include "host/host_paths.hpp"
+#include "host/unique_fd.hpp"
 
 namespace pwk::command {
 

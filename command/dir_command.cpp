@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "command/interpreter.hpp"
-#include "shell/host_paths.hpp"
+#include "host/host_paths.hpp"
 
 namespace pwk::command {
 

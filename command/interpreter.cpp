@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "shell/process_spawn.hpp"
+#include "host/process_spawn.hpp"
 
 namespace pwk::command {
 

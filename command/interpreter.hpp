@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/host_paths.hpp"
+#include "host/host_paths.hpp"
 
 namespace pwk::command {
 

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <memory>
 
-#include "collections/media.hpp"
-#include "shell/host_files.hpp"
-#include "shell/program_stop.hpp"
-#include "shell/replacement_file.hpp"
-#include "shell/unique_fd.hpp"
+#include "base/program_stop.hpp"
+#include "host/host_files.hpp"
+#include "host/replacement_file.hpp"
+#include "host/unique_fd.hpp"
+#include "store/media.hpp"
 
 namespace pwk::exchange {
 

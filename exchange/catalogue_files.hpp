@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "collections/entry_store.hpp"
-#include "shell/host_paths.hpp"
+#include "host/host_paths.hpp"
+#include "store/entry_store.hpp"
 
 namespace pwk::exchange {
 

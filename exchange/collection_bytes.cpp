@@ -1,6 +1,6 @@
 #include "exchange/collection_bytes.hpp"
 
-#include "shell/host_files.hpp"
+#include "host/host_files.hpp"
 
 namespace pwk::exchange {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "collections/entry_store.hpp"
+#include "store/entry_store.hpp"
 
 namespace pwk::exchange {
 

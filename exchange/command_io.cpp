@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "shell/unique_fd.hpp"
+#include "host/unique_fd.hpp"
 
 namespace pwk::exchange {
 

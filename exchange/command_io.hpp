@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/clock.hpp"
 #include "exchange/catalogue_files.hpp"
-#include "shell/clock.hpp"
-#include "shell/host_paths.hpp"
-#include "shell/settings.hpp"
+#include "host/host_paths.hpp"
+#include "host/settings.hpp"
 
 namespace pwk::exchange {
 

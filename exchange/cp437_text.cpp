@@ -1,7 +1,7 @@
 #include "exchange/cp437_text.hpp"
 
-#include "shell/cp437_translit.hpp"
-#include "shell/cp437_utf8.hpp"
+#include "cp437/cp437_translit.hpp"
+#include "cp437/cp437_utf8.hpp"
 
 namespace pwk::exchange {
 

@@ -1,8 +1,8 @@
 #include "exchange/data_check.hpp"
 
-#include "collections/entry_store.hpp"
 #include "exchange/collection_bytes.hpp"
 #include "profile/owner_profile.hpp"
+#include "store/entry_store.hpp"
 
 namespace pwk::exchange {
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/cp437_utf8.hpp"
+#include "cp437/cp437_utf8.hpp"
 
 namespace pwk::exchange {
 

@@ -1,10 +1,10 @@
 #include "exchange/import_file.hpp"
 
-#include "collections/entry_store.hpp"
 #include "exchange/ascii_case.hpp"
 #include "exchange/csv_reader.hpp"
 #include "exchange/discogs.hpp"
 #include "exchange/media_names.hpp"
+#include "store/entry_store.hpp"
 
 namespace pwk::exchange {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "collections/entry_store.hpp"
 #include "exchange/import_file.hpp"
+#include "store/entry_store.hpp"
 
 namespace pwk::exchange {
 

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "collections/media.hpp"
 #include "exchange/ascii_case.hpp"
+#include "store/media.hpp"
 
 namespace pwk::exchange {
 

@@ -2,8 +2,8 @@
 #include "exchange/data_check.hpp"
 #include "exchange/media_names.hpp"
 #include "exchange/subcommands.hpp"
-#include "shell/data_lock.hpp"
-#include "shell/leftovers.hpp"
+#include "host/data_lock.hpp"
+#include "host/leftovers.hpp"
 
 namespace pwk::exchange {
 

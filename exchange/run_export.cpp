@@ -3,7 +3,7 @@
 
 #include "exchange/media_names.hpp"
 #include "exchange/subcommands.hpp"
-#include "shell/data_lock.hpp"
+#include "host/data_lock.hpp"
 
 namespace pwk::exchange {
 

@@ -1,12 +1,12 @@
 #include <algorithm>
 
-#include "collections/entry_store.hpp"
+#include "cp437/cp437_utf8.hpp"
 #include "exchange/cp437_text.hpp"
 #include "exchange/media_names.hpp"
 #include "exchange/subcommands.hpp"
 #include "exchange/text_search.hpp"
-#include "shell/cp437_utf8.hpp"
-#include "shell/data_lock.hpp"
+#include "host/data_lock.hpp"
+#include "store/entry_store.hpp"
 
 namespace pwk::exchange {
 

@@ -7,8 +7,8 @@
 #include "exchange/import_plan.hpp"
 #include "exchange/media_names.hpp"
 #include "exchange/subcommands.hpp"
-#include "shell/data_lock.hpp"
-#include "shell/leftovers.hpp"
+#include "host/data_lock.hpp"
+#include "host/leftovers.hpp"
 
 namespace pwk::exchange {
 

@@ -3,13 +3,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/program_stop.hpp"
 #include "collections/alphabetical_printout.hpp"
-#include "collections/media.hpp"
+#include "console/console.hpp"
 #include "exchange/subcommands.hpp"
-#include "shell/catalogue.hpp"
-#include "shell/console.hpp"
-#include "shell/data_lock.hpp"
-#include "shell/program_stop.hpp"
+#include "host/data_lock.hpp"
+#include "store/catalogue.hpp"
+#include "store/media.hpp"
 
 namespace pwk::exchange {
 

@@ -8,7 +8,7 @@
 
 #include "exchange/command_io.hpp"
 #include "exchange/entry_formats.hpp"
-#include "shell/settings.hpp"
+#include "host/settings.hpp"
 
 namespace pwk::exchange {
 

@@ -1,10 +1,10 @@
 // INSTALL.EXE: sets up \PWK on drive C or D.
+#include "base/clock.hpp"
+#include "base/program_info.hpp"
+#include "host/host_paths.hpp"
 #include "installer/installer.hpp"
 #include "installer/interpreter_start.hpp"
-#include "shell/clock.hpp"
-#include "shell/host_paths.hpp"
-#include "shell/program_info.hpp"
-#include "shell/program_main.hpp"
+#include "terminal/program_main.hpp"
 
 namespace {
 

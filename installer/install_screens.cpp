@@ -1,9 +1,9 @@
 #include <string>
 
+#include "console/console.hpp"
+#include "console/dos_keys.hpp"
+#include "console/screen_kit.hpp"
 #include "installer/installer.hpp"
-#include "shell/console.hpp"
-#include "shell/dos_keys.hpp"
-#include "shell/screen_kit.hpp"
 
 namespace pwk::install {
 

@@ -9,13 +9,13 @@
 #include <system_error>
 #include <vector>
 
+#include "base/program_stop.hpp"
+#include "console/console.hpp"
+#include "console/dos_keys.hpp"
+#include "host/data_lock.hpp"
+#include "host/host_files.hpp"
+#include "host/host_paths.hpp"
 #include "installer/interpreter_start.hpp"
-#include "shell/console.hpp"
-#include "shell/data_lock.hpp"
-#include "shell/dos_keys.hpp"
-#include "shell/host_files.hpp"
-#include "shell/host_paths.hpp"
-#include "shell/program_stop.hpp"
 
 namespace pwk::install {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/clock.hpp"
-#include "shell/console.hpp"
-#include "shell/host_paths.hpp"
+#include "base/clock.hpp"
+#include "console/console.hpp"
+#include "host/host_paths.hpp"
 
 namespace pwk::install {
 

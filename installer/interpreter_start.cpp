@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "shell/console.hpp"
-#include "shell/dos_keys.hpp"
-#include "shell/process_spawn.hpp"
-#include "shell/unique_fd.hpp"
+#include "console/console.hpp"
+#include "console/dos_keys.hpp"
+#include "host/process_spawn.hpp"
+#include "host/unique_fd.hpp"
 
 namespace pwk::install {
 

@@ -1,7 +1,7 @@
 // README.EXE: shows the user guide and ends.
+#include "base/program_info.hpp"
 #include "installer/user_guide.hpp"
-#include "shell/program_info.hpp"
-#include "shell/program_main.hpp"
+#include "terminal/program_main.hpp"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "shell/console.hpp"
-#include "shell/dos_keys.hpp"
-#include "shell/screen_kit.hpp"
+#include "console/console.hpp"
+#include "console/dos_keys.hpp"
+#include "console/screen_kit.hpp"
 
 namespace pwk::readme {
 

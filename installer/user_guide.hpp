@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/console.hpp"
+#include "console/console.hpp"
 
 namespace pwk::readme {
 

@@ -1,11 +1,11 @@
 #include <array>
 #include <string>
 
+#include "host/host_files.hpp"
+#include "host/host_paths.hpp"
 #include "profile/initialization_menu.hpp"
 #include "profile/owner_profile.hpp"
-#include "shell/catalogue.hpp"
-#include "shell/host_files.hpp"
-#include "shell/host_paths.hpp"
+#include "store/catalogue.hpp"
 
 namespace pwk {
 

@@ -1,7 +1,7 @@
 #include "profile/owner_profile.hpp"
 
-#include "shell/host_files.hpp"
-#include "shell/host_paths.hpp"
+#include "host/host_files.hpp"
+#include "host/host_paths.hpp"
 
 namespace pwk {
 

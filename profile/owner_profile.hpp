@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/host_paths.hpp"
+#include "host/host_paths.hpp"
 
 namespace pwk {
 

@@ -3,12 +3,12 @@
 #include "collections/alphabetical_printout.hpp"
 #include "collections/data_entry_screen.hpp"
 #include "collections/edit_screen.hpp"
-#include "collections/media.hpp"
 #include "collections/view_collection.hpp"
-#include "shell/catalogue.hpp"
-#include "shell/console.hpp"
-#include "shell/dos_keys.hpp"
-#include "shell/screen_kit.hpp"
+#include "console/console.hpp"
+#include "console/dos_keys.hpp"
+#include "console/screen_kit.hpp"
+#include "store/catalogue.hpp"
+#include "store/media.hpp"
 
 namespace pwk {
 

@@ -13,14 +13,14 @@
 #include <utility>
 #include <vector>
 
-#include "collections/entry_store.hpp"
-#include "collections/media.hpp"
+#include "base/clock.hpp"
 #include "collections/view_order.hpp"
-#include "shell/catalogue.hpp"
-#include "shell/clock.hpp"
-#include "shell/console.hpp"
-#include "shell/host_paths.hpp"
-#include "shell/text_records.hpp"
+#include "console/console.hpp"
+#include "host/host_paths.hpp"
+#include "host/text_records.hpp"
+#include "store/catalogue.hpp"
+#include "store/entry_store.hpp"
+#include "store/media.hpp"
 #include "tests/support/reference_orders.hpp"
 
 namespace {

@@ -1,5 +1,5 @@
 # Every include of a project header names its folder and the header, nothing relative:
-# "shell/console.hpp". Run as cmake -DPWK_SOURCE_DIR=<source root> -P this file.
+# "console/console.hpp". Run as cmake -DPWK_SOURCE_DIR=<source root> -P this file.
 file(GLOB_RECURSE sources RELATIVE ${PWK_SOURCE_DIR}
      ${PWK_SOURCE_DIR}/*.cpp ${PWK_SOURCE_DIR}/*.hpp ${PWK_SOURCE_DIR}/*.cpp.in)
 set(wrong "")

@@ -28,11 +28,11 @@
 #include <string>
 #include <vector>
 
+#include "base/program_stop.hpp"
 #include "collections/edit_session.hpp"
-#include "collections/entry_store.hpp"
-#include "shell/leftovers.hpp"
-#include "shell/program_stop.hpp"
-#include "shell/replacement_file.hpp"
+#include "host/leftovers.hpp"
+#include "host/replacement_file.hpp"
+#include "store/entry_store.hpp"
 
 namespace {
 

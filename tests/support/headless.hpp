@@ -9,14 +9,14 @@
 #include <string>
 #include <string_view>
 
-#include "shell/catalogue.hpp"
-#include "shell/clock.hpp"
-#include "shell/console.hpp"
-#include "shell/dos_keys.hpp"
-#include "shell/host_files.hpp"
-#include "shell/host_paths.hpp"
-#include "shell/program_body.hpp"
-#include "shell/program_stop.hpp"
+#include "base/clock.hpp"
+#include "base/program_stop.hpp"
+#include "console/console.hpp"
+#include "console/dos_keys.hpp"
+#include "console/program_body.hpp"
+#include "host/host_files.hpp"
+#include "host/host_paths.hpp"
+#include "store/catalogue.hpp"
 
 namespace pwk::testing {
 

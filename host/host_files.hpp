@@ -1,0 +1,128 @@
+#pragma once
+// The text-file operations of the screens, on host files. Every operation that fails
+// stops the program through IoCheck with the run-time error number of its host error.
+
+#include <cstddef>
+#include <cstdint>
+#include <source_location>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/unique_fd.hpp"
+
+namespace pwk::host {
+
+using Where = std::source_location;
+
+enum class Access { kRead, kWrite, kMakeDirectory };
+
+// The run-time error number of a host error (errno) met on a path.
+int ErrorNumber(int error, Access access, const std::string& path);
+
+// Reads a text file by the catalogue's rules: a line ends at 13 (a 10 directly after it
+// is skipped), the first 26 ends the data, a long line keeps its first max characters
+// and the rest of it is skipped, and a read past the end gives an empty text.
+class TextReader {
+ public:
+  // Opens for reading; a missing file stops the program (2, or 3 for a missing directory).
+  explicit TextReader(const std::string& path, Where where = Where::current());
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  // The end of the data: the physical end, or the next character is 26.
+  bool AtEnd(Where where = Where::current()) {
+    if (begin_ < end_) return begin_ == data_end_;
+    return AtEndOfFill(where);
+  }
+  std::string ReadLine(size_t max_length, Where where = Where::current());
+  // The same, appending the line's kept characters to out; returns how many it kept.
+  size_t ReadLineInto(std::string& out, size_t max_length, Where where = Where::current());
+  void Close();
+
+ private:
+  size_t ReadLineAnyInto(std::string& out, size_t max_length, Where where);
+  // The general line reading, for any line anywhere; keep(bytes, n) takes the kept parts.
+  template <typename Keep>
+  size_t ReadLineAny(size_t max_length, Keep keep, Where where);
+  bool AtEndOfFill(Where where);
+  bool Fill(Where where);
+  UniqueFd fd_;
+  std::string path_;
+  std::vector<char> buffer_;
+  size_t begin_ = 0;
+  size_t end_ = 0;
+  size_t data_end_ = 0;  // the buffer's first 26, or end_: found once per fill, not per line
+  bool eof_ = false;
+};
+
+// A file read whole, in large pieces, for loading and counting collections.
+class FileIn {
+ public:
+  // Opens for reading; a missing file stops the program as TextReader does.
+  explicit FileIn(const std::string& path, Where where = Where::current());
+  ~FileIn();
+  FileIn(const FileIn&) = delete;
+  FileIn& operator=(const FileIn&) = delete;
+
+  // The size when opened: the file may still grow or shrink while it is read.
+  size_t SizeHint() const { return size_hint_; }
+  // Up to n bytes into `to`; 0 at the end of the file.
+  size_t Read(char* to, size_t n, Where where = Where::current());
+  int Descriptor() const { return fd_.Get(); }
+  // Stops the program as a failed read of this file with the host error given.
+  void Refuse(int error, Where where = Where::current());
+
+ private:
+  UniqueFd fd_;
+  std::string path_;
+  size_t size_hint_ = 0;
+};
+
+// The entries of a collection file by the reading rules, counted without keeping any.
+int64_t CountEntries(const std::string& path, Where where = Where::current());
+
+// Bytes that a writer puts in a file: lines end with 13 10.
+inline void AppendLine(std::string& bytes, std::string_view line) {
+  bytes.append(line);
+  bytes.append("\r\n");
+}
+
+// Stops with 2 (or 3) when the file is missing; opens and closes it.
+void RequireFile(const std::string& path, Where where = Where::current());
+// Creates the file anew (emptied or made) and writes the bytes.
+//
+// Every change below is made under the lock of the file's directory (data_lock.hpp), so
+// changes from several programs take turns, and gives the file a new stamp.
+void CreateFile(const std::string& path, std::string_view bytes = {},
+                Where where = Where::current());
+// Opens an existing file for appending and writes the bytes in one write. A 26 among
+// the file's last 128 bytes cuts the file there first. When the write fails the file
+// is cut back to its old length before the program stops, so no half entry stays. The
+// file is opened under the lock, so the bytes go to the file in place then, never to
+// one that a rewrite has replaced. What dead saves left in the directory is cleared.
+void AppendToFile(const std::string& path, std::string_view bytes, Where where = Where::current());
+// The same for whole lines: when the data before the writing position ends inside a line
+// (no line end after its last character), a line end is written first, so that line
+// keeps its text and the new lines start a line of their own.
+void AppendLines(const std::string& path, std::string_view lines, Where where = Where::current());
+// Replaces the file's content as one step (a ReplacementFile, replacement_file.hpp): the
+// bytes go to a temporary file in the same directory, flushed to disk and renamed over
+// the file. On a failure the old file stays whole and the temporary file is removed. A
+// file that cannot be written (read-only) stops with 5 as a rewrite in place would.
+// Keeps the file's permissions.
+void ReplaceFile(const std::string& path, std::string_view bytes, Where where = Where::current());
+// Creates a directory; one that exists already is error 5.
+void MakeDirectory(const std::string& path, Where where = Where::current());
+
+// A seam for tests: makes the next writes fail as a full or broken disk would.
+struct WriteFault {
+  long bytes_allowed = -1;  // bytes that still reach the disk; -1 no fault
+  int error = 0;            // errno after them (ENOSPC, EIO...)
+};
+void InjectWriteFault(WriteFault fault);
+// write(2) of all bytes through the seam; returns 0 or the errno (ENOSPC for a short write).
+int WriteAll(int fd, std::string_view bytes);
+
+}  // namespace pwk::host

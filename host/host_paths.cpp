@@ -1,0 +1,107 @@
+#include "host/host_paths.hpp"
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace pwk::host {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int IndexOf(char drive) {
+  const int upper = std::toupper(static_cast<unsigned char>(drive));
+  return upper >= 'A' && upper <= 'Z' ? upper - 'A' : -1;
+}
+
+// Whole path components: /a/bc does not lie under /a/b.
+bool LiesUnder(const fs::path& path, const fs::path& root) {
+  auto p = path.begin();
+  for (auto r = root.begin(); r != root.end(); ++r, ++p) {
+    if (r->empty()) continue;  // trailing separator
+    if (p == path.end() || *p != *r) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+DriveMap DriveMap::From(const Settings& settings) {
+  auto setting = [&](std::string_view name) {
+    std::optional<std::string> value = settings(name);
+    return value ? *value : std::string();
+  };
+  DriveMap map;
+  std::string base = setting("XDG_DATA_HOME");
+  if (base.empty()) {
+    const std::string home = setting("HOME");
+    base = home.empty() ? ".local/share" : home + "/.local/share";
+  }
+  for (char drive = 'A'; drive <= 'Z'; ++drive) {
+    std::string root = setting(std::string("PWK_DRIVE_") + drive);
+    if (root.empty() && (drive == 'C' || drive == 'D'))
+      root = base + "/platterwick/drive_" + static_cast<char>(std::tolower(drive));
+    map.SetRoot(drive, root);
+  }
+  return map;
+}
+
+DriveMap DriveMap::FromEnvironment() {
+  return From([](std::string_view name) -> std::optional<std::string> {
+    const char* value = std::getenv(std::string(name).c_str());
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+  });
+}
+
+void DriveMap::SetRoot(char drive, std::string root) {
+  if (int index = IndexOf(drive); index >= 0) roots_[index] = std::move(root);
+}
+
+std::string DriveMap::Root(char drive) const {
+  const int index = IndexOf(drive);
+  return index >= 0 ? roots_[index] : std::string();
+}
+
+char DriveMap::CurrentDrive() const {
+  std::error_code ec;
+  fs::path cwd = fs::current_path(ec);
+  if (ec) return 'C';
+  char best = 'C';
+  size_t best_depth = 0;
+  for (char drive : {'C', 'D'}) {
+    std::string root = Root(drive);
+    if (root.empty()) continue;
+    fs::path canonical = fs::weakly_canonical(fs::absolute(root, ec), ec);
+    if (ec || !LiesUnder(cwd, canonical)) continue;
+    size_t depth = std::distance(canonical.begin(), canonical.end());
+    if (depth > best_depth) {
+      best = drive;
+      best_depth = depth;
+    }
+  }
+  return best;
+}
+
+std::string DriveMap::HostPath(std::string_view dos_path) const {
+  std::string root;
+  if (dos_path.size() >= 2 && dos_path[1] == ':') {
+    root = Root(dos_path[0]);
+    if (root.empty()) return {};
+    dos_path.remove_prefix(2);
+    if (dos_path.empty() || dos_path[0] != '\\') root += '/';
+  } else if (!dos_path.empty() && dos_path[0] == '\\') {
+    root = Root(CurrentDrive());
+  }
+  std::string path = root;
+  for (char c : dos_path) path += (c == '\\') ? '/' : c;
+  return path;
+}
+
+std::string DriveMap::DataFile(std::string_view name) const {
+  return HostPath(std::string("\\PWK\\") + std::string(name));
+}
+
+}  // namespace pwk::host

@@ -1,0 +1,53 @@
+#pragma once
+// The printer stream LPT1. PWK_PRINTER chooses the target: unset, the file LPT1.PRN in
+// \PWK; a path, a file or device appended to; "|command", a spooler run through
+// /bin/sh -c, one job per printout. Bytes go out raw and unbuffered.
+
+#include <functional>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include "host/host_paths.hpp"
+#include "host/settings.hpp"
+#include "host/unique_fd.hpp"
+
+namespace pwk {
+
+class PrinterStream {
+ public:
+  using Where = std::source_location;
+
+  // The setting is PWK_PRINTER's value; the default file lies in \PWK of these drives.
+  PrinterStream(std::string setting, const host::DriveMap& drives)
+      : setting_(std::move(setting)), drives_(drives) {}
+  ~PrinterStream();
+  PrinterStream(const PrinterStream&) = delete;
+  PrinterStream& operator=(const PrinterStream&) = delete;
+
+  void Write(std::string_view bytes, Where where = Where::current());
+  // The text and the line end 13 10.
+  void WriteLine(std::string_view text = {}, Where where = Where::current());
+  // The end of one printout: a spooler job's input is closed and the job awaited.
+  void EndJob(Where where = Where::current());
+  // The end of the run: the device is released.
+  void Close();
+  // How bytes reach the target: raw, or each as its glyph in UTF-8 (PWK_PRINTER_CHARSET).
+  void SetCharset(PrinterCharset charset) { charset_ = charset; }
+  // Hands the bytes to the sink (the platterwick command's standard output) instead of
+  // PWK_PRINTER's target, until Close.
+  void SendTo(std::function<void(std::string_view)> sink);
+
+ private:
+  void Open(Where where);
+  void Fail(int error, Where where);
+  std::string setting_;
+  const host::DriveMap& drives_;
+  std::string target_;  // what is printed to, for the messages
+  host::UniqueFd fd_;
+  int spooler_pid_ = -1;
+  std::function<void(std::string_view)> sink_;
+  PrinterCharset charset_ = PrinterCharset::kCp437;
+};
+
+}  // namespace pwk

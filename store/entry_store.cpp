@@ -1,0 +1,335 @@
+#include "store/entry_store.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+
+#include "host/file_mapping.hpp"
+#include "host/host_files.hpp"
+#include "host/host_paths.hpp"
+#include "host/replacement_file.hpp"
+#include "host/text_records.hpp"
+#include "store/catalogue.hpp"
+#include "store/media.hpp"
+
+namespace pwk {
+
+namespace {
+constexpr std::string_view kTenBlanks = "          ";
+}  // namespace
+
+EntryStore::EntryStore() {
+  Clear({});
+}
+
+void EntryStore::Keep(Slot& slot, std::string_view artist, std::string_view title) {
+  // Both texts are copied first: they may be views into the buffer that grows here.
+  std::string pair(artist.substr(0, kArtistWidth));
+  pair.append(title.substr(0, kTitleWidth));
+  slot.SetArtistAt(static_cast<uint32_t>(text_.size()));
+  slot.artist_length_and_gap = static_cast<uint8_t>(std::min(artist.size(), kArtistWidth));
+  slot.title_length = static_cast<uint8_t>(std::min(title.size(), kTitleWidth));
+  text_.Append(pair.data(), pair.size());
+}
+
+void EntryStore::SetArtist(int slot, std::string_view artist) {
+  Keep(At(slot), artist, Title(slot));
+}
+
+void EntryStore::SetTitle(int slot, std::string_view title) {
+  Keep(At(slot), Artist(slot), title);
+}
+
+void EntryStore::Insert(int slot, int count, std::string_view artist, std::string_view title) {
+  if (slot < 1 || slot > count + 1 || count > Capacity()) throw std::out_of_range("no such slot");
+  // The texts are kept before the slots move: they may be views into this store.
+  Slot kept;
+  Keep(kept, artist, title);
+  if (count == Capacity()) slots_.SetSize(static_cast<size_t>(count) + 1);
+  std::memmove(slots_.data() + slot, slots_.data() + slot - 1,
+               static_cast<size_t>(count - slot + 1) * sizeof(Slot));
+  slots_[slot - 1] = kept;
+}
+
+int EntryStore::FormatLines(int slot, int last, char*& out_ref, const char* out_end) const {
+  if (slot < 1 || last > Capacity()) throw std::out_of_range("no such slot");
+  // A large file is mostly this loop: whole fixed-size pieces are copied and the output
+  // moved on by the real lengths, where the text is known to run on that far.
+  constexpr size_t kArtistPiece = 32;
+  constexpr size_t kTitlePiece = 48;
+  static_assert(kArtistPiece >= kArtistWidth && kTitlePiece >= kTitleWidth);
+  constexpr size_t kReadAhead = kArtistWidth + 2 + kTitlePiece;  // a line end between
+  char* out = out_ref;
+  for (; slot <= last && static_cast<size_t>(out_end - out) >= kLinesMax + 64; ++slot) {
+    const Slot& s = slots_[slot - 1];
+    const size_t held = s.Gap() == 0 ? text_.size() : loaded_size_;
+    const char* artist = TextOf(s);
+    const size_t a = s.ArtistLength();
+    const char* title = artist + a + s.Gap();
+    const size_t t = s.title_length;
+    if (s.ArtistAt() + kReadAhead <= held) {
+      std::memcpy(out, artist, kArtistPiece);
+      out += a;
+      std::memcpy(out, "\r\n", 2);
+      std::memcpy(out + 2, title, kTitlePiece);
+      out += 2 + t;
+    } else {
+      std::memcpy(out, artist, a);
+      out += a;
+      std::memcpy(out, "\r\n", 2);
+      std::memcpy(out + 2, title, t);
+      out += 2 + t;
+    }
+    std::memcpy(out, "\r\n", 2);
+    out += 2;
+  }
+  out_ref = out;
+  return slot;
+}
+
+void EntryStore::Clear(std::string_view fill) {
+  text_.SetSize(0);
+  text_.Append(fill.data(), fill.size());
+  text_.Append(fill.data(), fill.size());
+  file_.SetSize(0);
+  mapped_.Reset();
+  loaded_ = nullptr;
+  loaded_size_ = 0;
+  auto length = static_cast<uint8_t>(fill.size());
+  slots_.SetSize(MaxEntries);
+  for (size_t i = 0; i < slots_.size(); ++i) slots_[i] = Slot{0, 0, length, length};
+}
+
+void EntryStore::Compact() {
+  size_t needed = 0;
+  bool in_file = false;
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    needed += slots_[i].ArtistLength() + slots_[i].title_length;
+    in_file = in_file || slots_[i].Gap() != 0;
+  }
+  if (in_file || text_.size() != needed) {
+    PlainArray<char> kept;
+    kept.Reserve(needed);
+    for (size_t i = 0; i < slots_.size(); ++i) {
+      Slot& slot = slots_[i];
+      const char* text = TextOf(slot);
+      auto at = static_cast<uint32_t>(kept.size());
+      kept.Append(text, slot.ArtistLength());
+      kept.Append(text + slot.ArtistLength() + slot.Gap(), slot.title_length);
+      slot.SetArtistAt(at);
+      slot.artist_length_and_gap = static_cast<uint8_t>(slot.ArtistLength());
+    }
+    text_.Swap(kept);
+  }
+  file_.SetSize(0);
+  mapped_.Reset();
+  loaded_ = nullptr;
+  loaded_size_ = 0;
+}
+
+namespace {
+
+// The scan's results are taken a window at a time, and the file's bytes go through it
+// in pieces that stay in the cache from the scan to the slots.
+constexpr size_t kWindow = 1024;
+constexpr size_t kPiece = 1 << 18;
+// The scan's offsets are 31 bits.
+constexpr size_t kLargestFile = host::RecordScanner::kLargestData;
+
+}  // namespace
+
+void EntryStore::TakeFound(const char* bytes, size_t end, bool at_end, host::RecordScanner& scanner,
+                           size_t& count, LoadWatcher* watcher) {
+  uint16_t leads[kWindow];
+  size_t found;
+  do {
+    slots_.Reserve(count + kWindow);
+    // A large file's slots are fresh pages: made ready a good stretch at a time.
+    slots_.Populate(count + kWindow);
+    Slot* const slots = slots_.data() + count;
+    size_t i = 0;
+    found = scanner.Scan(bytes, end, at_end, kWindow, [&](const host::RecordSpan& span) {
+      Take(bytes, span, slots[i], leads[i]);
+      ++i;
+    });
+    if (count + found > slots_.size()) slots_.SetSize(count + found);
+    if (watcher != nullptr && found > 0)
+      watcher->Loaded(static_cast<int>(count + 1), static_cast<int>(count + found), leads);
+    count += found;
+  } while (found == kWindow);
+}
+
+int EntryStore::Load(const std::string& host_path, LoadWatcher* watcher, StoreUse use) {
+  host::FileIn file(host_path);
+  Compact();
+  host::RecordScanner scanner;
+  size_t count = 0;
+  const size_t size = file.SizeHint();
+  if (size > kLargestFile) file.Refuse(EFBIG);
+  if (use == StoreUse::kReadOnly && mapped_.Map(file.Descriptor(), size)) {
+    for (size_t end = 0; end < size && scanner.DataEnd() == host::RecordScanner::kNoEnd;) {
+      end = std::min(size, end + kPiece);
+      TakeFound(mapped_.data(), end, end == size, scanner, count, watcher);
+    }
+    loaded_ = mapped_.data();
+    loaded_size_ = mapped_.size();
+  } else {
+    // Read in once at the size the file had when opened; the block grows only when the
+    // file has grown since. Two bytes stay free past the data, where an empty title at
+    // its end points, and there is room for the read that finds the end of the file.
+    constexpr size_t kSpare = 64;
+    file_.SetSize(0);
+    file_.Reserve(size + kSpare);
+    for (bool at_end = false; !at_end && scanner.DataEnd() == host::RecordScanner::kNoEnd;) {
+      if (file_.capacity() - file_.size() < kSpare) file_.Reserve(file_.size() + kPiece);
+      const size_t room = std::min(kPiece, file_.capacity() - file_.size() - 2);
+      const size_t got = file.Read(file_.data() + file_.size(), room);
+      at_end = got == 0;
+      file_.SetSize(file_.size() + got);
+      if (file_.size() > kLargestFile) file.Refuse(EFBIG);
+      TakeFound(file_.data(), file_.size(), at_end, scanner, count, watcher);
+    }
+    file_.Fit();
+    loaded_ = file_.data();
+    loaded_size_ = file_.size();
+  }
+  slots_.Fit();
+  return static_cast<int>(count);
+}
+
+inline void EntryStore::Take(const char* text, const host::RecordSpan& span, Slot& slot,
+                             uint16_t& lead) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+  const uint32_t artist = span.artist_end - span.artist_at;
+  const uint32_t title = std::min<uint32_t>(span.title_end - span.title_at, kTitleWidth);
+  lead = static_cast<uint16_t>((artist > 0 ? bytes[span.artist_at] : ' ') << 8 |
+                               (artist > 1 ? bytes[span.artist_at + 1] : ' '));
+  if (artist > kArtistWidth) {
+    // The title is not right after the cut artist: both go to text_.
+    Keep(slot, std::string_view(text + span.artist_at, kArtistWidth),
+         std::string_view(text + span.title_at, title));
+    return;
+  }
+  // Where the data ends after the artist there is no line end; the title is empty then.
+  const uint32_t gap = std::max<uint32_t>(span.title_at - span.artist_end, 1);
+  const uint32_t lengths = (artist | gap << 6) | title << 8;
+  if constexpr (std::endian::native == std::endian::little) {
+    // The six bytes in one register: built field by field on the stack, they would be
+    // read back wider than they were written, which stalls the store.
+    const uint64_t made = span.artist_at | uint64_t{lengths} << 32;
+    std::memcpy(static_cast<void*>(&slot), &made, sizeof slot);
+  } else {
+    slot.SetArtistAt(span.artist_at);
+    slot.artist_length_and_gap = static_cast<uint8_t>(lengths);
+    slot.title_length = static_cast<uint8_t>(lengths >> 8);
+  }
+}
+
+int LoadCollection(Catalogue& cat, StoreClearing clearing) {
+  return LoadCollection(cat, cat.CurrentMedia.file, clearing);
+}
+
+int LoadCollection(Catalogue& cat, StoreClearing clearing, LoadWatcher* watcher, StoreUse use) {
+  return LoadCollection(cat, cat.CurrentMedia.file, clearing, watcher, use);
+}
+
+int LoadCollection(Catalogue& cat, std::string_view dos_path, StoreClearing clearing,
+                   LoadWatcher* watcher, StoreUse use) {
+  EntryStore& store = cat.store;
+  if (clearing == StoreClearing::kEmpty) store.Clear({});
+  if (clearing == StoreClearing::kTenBlanks) store.Clear(kTenBlanks);
+  return store.Load(cat.drives.HostPath(dos_path), watcher, use);
+}
+
+long CountCollection(const Catalogue& cat, std::string_view dos_path) {
+  return static_cast<long>(host::CountEntries(cat.drives.HostPath(dos_path)));
+}
+
+bool AppendEntry(Catalogue& cat, const Entry& entry) {
+  return AppendEntries(cat.drives.HostPath(cat.CurrentMedia.file), &entry, 1,
+                       static_cast<size_t>(cat.settings.max_entries));
+}
+
+bool AppendEntries(const std::string& path, const Entry* entries, size_t count, size_t limit) {
+  // What the file ends with decides the bytes, and what it holds whether they fit, so it
+  // is read under the same lock as the append: no other program changes it in between.
+  host::DataLock lock(host::DirectoryOf(path));
+  bool holds_nothing;
+  bool title_missing = false;
+  size_t held = 0;
+  {
+    host::TextReader reader(path);
+    const bool empty = reader.AtEnd();
+    holds_nothing = reader.ReadLine(255).empty() && reader.AtEnd();
+    // Lines alternate artist, title; the data may end after an artist line.
+    if (!empty && !holds_nothing) {
+      held = 1;
+      title_missing = reader.AtEnd();
+      while (!title_missing) {
+        reader.ReadLine(0);
+        if (reader.AtEnd()) break;
+        reader.ReadLine(0);
+        ++held;
+        title_missing = reader.AtEnd();
+      }
+    }
+  }
+  if (held + count > limit) return false;
+  std::string bytes;
+  // Without the missing title line the new artist would become that entry's title.
+  if (title_missing) host::AppendLine(bytes, {});
+  for (size_t i = 0; i < count; ++i) {
+    host::AppendLine(bytes, entries[i].artist);
+    host::AppendLine(bytes, entries[i].title);
+  }
+  // A file holding nothing, or one empty line, is made anew; any other gets the lines
+  // at its end, in one write, so a failure cannot leave a lone artist line.
+  if (holds_nothing)
+    host::ReplaceFile(path, bytes);
+  else
+    host::AppendLines(path, bytes);
+  return true;
+}
+
+host::FileStamp WriteSlots(const std::string& host_path, const EntryStore& store, int count,
+                           const SlotChange& change) {
+  host::ReplacementFile file(host_path);
+  auto write_slots = [&](int first, int last) {
+    for (int slot = first; slot <= last;) {
+      const char* room_end;
+      char* out = file.Room(EntryStore::kLinesMax + 64, &room_end);
+      slot = store.FormatLines(slot, last, out, room_end);
+      file.Advance(out);
+    }
+  };
+  auto write_entry = [&] {
+    std::string bytes;
+    host::AppendLine(bytes, change.artist.substr(0, kArtistWidth));
+    host::AppendLine(bytes, change.title.substr(0, kTitleWidth));
+    file.Write(bytes);
+  };
+  using Kind = SlotChange::Kind;
+  const int at = change.kind == Kind::kNone ? count + 1 : change.slot;
+  write_slots(1, std::min(at - 1, count));
+  if (change.kind == Kind::kReplace || change.kind == Kind::kInsert) write_entry();
+  write_slots(change.kind == Kind::kInsert ? at : at + 1, count);
+  return file.Commit();
+}
+
+void RewriteCollection(Catalogue& cat, int count, int left_out) {
+  SlotChange change;
+  if (left_out != 0) change = {SlotChange::Kind::kLeaveOut, left_out, {}, {}};
+  WriteSlots(cat.drives.HostPath(cat.CurrentMedia.file), cat.store, count, change);
+}
+
+std::string UpcaseText(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return upper;
+}
+
+}  // namespace pwk

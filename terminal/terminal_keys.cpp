@@ -1,0 +1,201 @@
+#include "terminal/terminal_keys.hpp"
+
+#include <curses.h>
+
+#include <array>
+#include <cctype>
+#include <utility>
+
+#include "cp437/cp437_translit.hpp"
+
+namespace pwk {
+
+namespace {
+
+constexpr int kScanShiftTab = 15;
+
+const std::pair<int, int> kCursesScanCodes[] = {
+    {KEY_HOME, kScanHome},     {KEY_A1, kScanHome},   {KEY_UP, kScanUp},
+    {KEY_PPAGE, kScanPgUp},    {KEY_A3, kScanPgUp},   {KEY_LEFT, kScanLeft},
+    {KEY_RIGHT, kScanRight},   {KEY_END, kScanEnd},   {KEY_C1, kScanEnd},
+    {KEY_SELECT, kScanEnd},    {KEY_FIND, kScanHome}, {KEY_DOWN, kScanDown},
+    {KEY_NPAGE, kScanPgDn},    {KEY_C3, kScanPgDn},   {KEY_IC, kScanIns},
+    {KEY_DC, kScanDel},        {KEY_F(11), kScanF11}, {KEY_F(12), kScanF12},
+    {KEY_BTAB, kScanShiftTab},
+};
+
+const KeySequence kExtraSequences[] = {
+    {"\x1b[A", KEY_UP},      {"\x1b[B", KEY_DOWN},    {"\x1b[C", KEY_RIGHT},
+    {"\x1b[D", KEY_LEFT},    {"\x1b[H", KEY_HOME},    {"\x1b[F", KEY_END},
+    {"\x1bOA", KEY_UP},      {"\x1bOB", KEY_DOWN},    {"\x1bOC", KEY_RIGHT},
+    {"\x1bOD", KEY_LEFT},    {"\x1bOH", KEY_HOME},    {"\x1bOF", KEY_END},
+    {"\x1b[1~", KEY_HOME},   {"\x1b[4~", KEY_END},    {"\x1b[7~", KEY_HOME},
+    {"\x1b[8~", KEY_END},    {"\x1b[2~", KEY_IC},     {"\x1b[3~", KEY_DC},
+    {"\x1b[5~", KEY_PPAGE},  {"\x1b[6~", KEY_NPAGE},  {"\x1bOP", KEY_F(1)},
+    {"\x1bOQ", KEY_F(2)},    {"\x1bOR", KEY_F(3)},    {"\x1bOS", KEY_F(4)},
+    {"\x1b[11~", KEY_F(1)},  {"\x1b[12~", KEY_F(2)},  {"\x1b[13~", KEY_F(3)},
+    {"\x1b[14~", KEY_F(4)},  {"\x1b[15~", KEY_F(5)},  {"\x1b[17~", KEY_F(6)},
+    {"\x1b[18~", KEY_F(7)},  {"\x1b[19~", KEY_F(8)},  {"\x1b[20~", KEY_F(9)},
+    {"\x1b[21~", KEY_F(10)}, {"\x1b[23~", KEY_F(11)}, {"\x1b[24~", KEY_F(12)},
+    {"\x1b[[A", KEY_F(1)},   {"\x1b[[B", KEY_F(2)},   {"\x1b[[C", KEY_F(3)},
+    {"\x1b[[D", KEY_F(4)},   {"\x1b[[E", KEY_F(5)},
+};
+
+const TerminfoKey kTerminfoKeys[] = {
+    {"kcuu1", KEY_UP},   {"kcud1", KEY_DOWN}, {"kcuf1", KEY_RIGHT}, {"kcub1", KEY_LEFT},
+    {"khome", KEY_HOME}, {"kend", KEY_END},   {"kpp", KEY_PPAGE},   {"knp", KEY_NPAGE},
+    {"kich1", KEY_IC},   {"kdch1", KEY_DC},   {"ka1", KEY_A1},      {"ka3", KEY_A3},
+    {"kc1", KEY_C1},     {"kc3", KEY_C3},     {"kslt", KEY_SELECT}, {"kfnd", KEY_FIND},
+    {"kcbt", KEY_BTAB},  {"kent", KEY_ENTER}, {"kf1", KEY_F(1)},    {"kf2", KEY_F(2)},
+    {"kf3", KEY_F(3)},   {"kf4", KEY_F(4)},   {"kf5", KEY_F(5)},    {"kf6", KEY_F(6)},
+    {"kf7", KEY_F(7)},   {"kf8", KEY_F(8)},   {"kf9", KEY_F(9)},    {"kf10", KEY_F(10)},
+    {"kf11", KEY_F(11)}, {"kf12", KEY_F(12)},
+};
+
+// Scan codes of the letter keys, A to Z.
+constexpr std::array<int, 26> kLetterScanCodes = {30, 48, 46, 32, 18, 33, 34, 35, 23,
+                                                  36, 37, 38, 50, 49, 24, 25, 16, 19,
+                                                  31, 20, 22, 47, 17, 45, 21, 44};
+
+}  // namespace
+
+std::optional<KeyEvent> KeyFromCursesCode(int code) {
+  if (code >= KEY_F(1) && code <= KEY_F(10)) return ExtendedKey(kScanF1 + code - KEY_F(1));
+  if (code == KEY_BACKSPACE) return CharKey(kBackspace);
+  if (code == KEY_ENTER) return CharKey(kEnter);
+  for (auto [curses_code, scan] : kCursesScanCodes)
+    if (curses_code == code) return ExtendedKey(scan);
+  return std::nullopt;
+}
+
+std::vector<KeyEvent> KeysFromCharacter(char32_t ch) {
+  // A terminal's Enter comes as 13 or 10; its Backspace often as 127.
+  if (ch == '\r' || ch == '\n') return {CharKey(kEnter)};
+  if (ch == 127) return {CharKey(kBackspace)};
+  if (ch >= 1 && ch < 32) return {CharKey(static_cast<int>(ch))};
+  std::vector<KeyEvent> keys;
+  for (char byte : Cp437Transliteration(ch)) keys.push_back(CharKey(static_cast<uint8_t>(byte)));
+  return keys;
+}
+
+std::optional<KeyEvent> AltKey(char32_t ch) {
+  if (ch < 128 && std::isalpha(static_cast<int>(ch)))
+    return ExtendedKey(kLetterScanCodes[std::toupper(static_cast<int>(ch)) - 'A']);
+  if (ch >= '1' && ch <= '9') return ExtendedKey(120 + static_cast<int>(ch - '1'));
+  if (ch == '0') return ExtendedKey(129);
+  return std::nullopt;
+}
+
+std::span<const KeySequence> ExtraKeySequences() {
+  return kExtraSequences;
+}
+
+std::span<const TerminfoKey> TerminfoKeys() {
+  return kTerminfoKeys;
+}
+
+KeyDecoder::KeyDecoder(std::span<const KeySequence> sequences) {
+  for (const KeySequence& sequence : sequences) {
+    std::string text = sequence.sequence;
+    if (text.size() < 2 || text[0] != kEsc) continue;  // single characters are keys anyway
+    bool known = false;
+    for (const Sequence& have : sequences_) known = known || have.text == text;
+    if (!known) sequences_.push_back({std::move(text), sequence.curses_code});
+  }
+}
+
+bool KeyDecoder::IsPrefix(const std::string& text) const {
+  for (const Sequence& sequence : sequences_)
+    if (sequence.text.size() > text.size() && sequence.text.starts_with(text)) return true;
+  return false;
+}
+
+namespace {
+
+// A control sequence of a key nobody listed (Shift+Up, Ctrl+F5, ...): Esc [, then
+// parameter and intermediate bytes, then one final byte. Swallowed whole, it cannot turn
+// into an Esc that leaves the screen.
+bool InControlSequence(const std::string& pending) {
+  if (pending.size() < 2 || pending[1] != '[') return false;
+  for (size_t i = 2; i < pending.size(); ++i)
+    if (pending[i] < 0x20 || pending[i] > 0x3F) return false;
+  return true;
+}
+
+}  // namespace
+
+void KeyDecoder::Feed(char32_t ch, Time now) {
+  if (pending_.empty()) {
+    FeedAfresh(ch, now);
+    return;
+  }
+  if (ch < 128) {
+    std::string candidate = pending_ + static_cast<char>(ch);
+    for (const Sequence& sequence : sequences_) {
+      if (sequence.text == candidate) {
+        pending_.clear();
+        if (auto key = KeyFromCursesCode(sequence.curses_code)) keys_.push_back(*key);
+        return;
+      }
+    }
+    bool parameter = ch >= 0x20 && ch <= 0x3F;
+    if (IsPrefix(candidate) || (parameter && InControlSequence(pending_))) {
+      pending_ = std::move(candidate);
+      deadline_ = now + kSequenceWait;
+      return;
+    }
+    if (ch >= 0x40 && ch <= 0x7E && InControlSequence(pending_)) {
+      pending_.clear();
+      return;
+    }
+  }
+  if (pending_.size() == 1) {  // Esc and at once a character: Alt+that key
+    pending_.clear();
+    if (auto alt = AltKey(ch)) {
+      keys_.push_back(*alt);
+      return;
+    }
+    keys_.push_back(CharKey(kEsc));
+  } else {
+    Settle();
+  }
+  FeedAfresh(ch, now);
+}
+
+void KeyDecoder::FeedAfresh(char32_t ch, Time now) {
+  if (ch == kEsc) {
+    pending_ = std::string(1, static_cast<char>(kEsc));
+    deadline_ = now + kEscWait;
+    return;
+  }
+  Emit(ch);
+}
+
+void KeyDecoder::Emit(char32_t ch) {
+  for (KeyEvent key : KeysFromCharacter(ch)) keys_.push_back(key);
+}
+
+std::optional<KeyDecoder::Time> KeyDecoder::Deadline() const {
+  if (pending_.empty()) return std::nullopt;
+  return deadline_;
+}
+
+void KeyDecoder::Expire(Time now) {
+  if (!pending_.empty() && now >= deadline_) Settle();
+}
+
+// A sequence that never completed is what the keys were one by one: Esc (or Alt+the
+// character after it), then each character typed.
+void KeyDecoder::Settle() {
+  std::string pending = std::move(pending_);
+  pending_.clear();
+  if (pending.size() >= 2 && AltKey(static_cast<unsigned char>(pending[1]))) {
+    keys_.push_back(*AltKey(static_cast<unsigned char>(pending[1])));
+  } else {
+    keys_.push_back(CharKey(kEsc));
+    if (pending.size() >= 2) Emit(static_cast<unsigned char>(pending[1]));
+  }
+  for (size_t i = 2; i < pending.size(); ++i) Emit(static_cast<unsigned char>(pending[i]));
+}
+
+}  // namespace pwk

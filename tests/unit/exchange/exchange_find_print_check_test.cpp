@@ -1,0 +1,249 @@
+// find across the five files, print of the P key's listing, and check of the data files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "collections/alphabetical_printout.hpp"
+#include "cp437/cp437_utf8.hpp"
+#include "exchange/data_check.hpp"
+#include "exchange/subcommands.hpp"
+#include "host/printer.hpp"
+#include "store/catalogue.hpp"
+#include "store/media.hpp"
+#include "tests/support/headless.hpp"
+
+namespace pwk::exchange {
+namespace {
+
+const std::vector<std::string> kDataFiles = {"CDDATA.DAT", "CTDATA.DAT", "ALDATA.DAT", "ETDATA.DAT",
+                                             "WISHFILE.DAT"};
+constexpr std::string_view kConfig =
+    "JANE OWNER\r\n12 ELM STREET\r\n4B\r\nSPRINGFIELD\r\nIL\r\n62701\r\n\xEB\r\n";
+
+class DataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const std::string& name : kDataFiles) drive.Write(name, "");
+    drive.Write("CONFIG.DAT", kConfig);
+  }
+  CommandContext Context(Settings settings = {}) {
+    out.text.clear();
+    err.text.clear();
+    return CommandContext{drive.Drives(), std::nullopt, settings, &out, &err, &clock};
+  }
+
+  host::FixedClock clock{testing::kTestDay};
+  testing::TempDrive drive;
+  StringOutput out;
+  StringOutput err;
+};
+
+using FindTest = DataTest;
+
+TEST_F(FindTest, ArtistOrTitleInEveryFileIgnoringCase) {
+  drive.Write("CDDATA.DAT", "BJ\x99RK\r\nDEBUT\r\nABBA\r\nGOLD\r\n");
+  drive.Write("ALDATA.DAT", "THE SUGARCUBES\r\nLIFE'S TOO GOOD, BJ\x94RK\r\n");
+  drive.Write("WISHFILE.DAT", "bj\x94rk\r\nPOST\r\nBJORK\r\nNOT THE SAME\r\n");
+  EXPECT_EQ(RunFind({"Bj\u00F6rk", std::nullopt}, Context()), 0);
+  EXPECT_EQ(out.text,
+            "cd     BJ\u00D6RK           DEBUT\n"
+            "album  THE SUGARCUBES  LIFE'S TOO GOOD, BJ\u00F6RK\n"
+            "wish   bj\u00F6rk           POST\n");
+  EXPECT_EQ(RunFind({"gold", Format::kCsv}, Context()), 0);
+  EXPECT_EQ(out.text, "media,artist,title\r\ncd,ABBA,GOLD\r\n");
+  EXPECT_EQ(RunFind({"\u00C7A", Format::kJson}, Context()), 1);
+  EXPECT_EQ(out.text, "[]\n");
+}
+
+TEST_F(FindTest, TheCodePage437CasePairs) {
+  // Each pair's two letters find each other; a letter without a pair finds only itself.
+  const struct {
+    std::string stored;
+    std::string typed;
+    bool found;
+  } cases[] = {
+      {"\x87", "\u00C7", true}, {"\x9A", "\u00FC", true}, {"\x82", "\u00C9", true},
+      {"\x8E", "\u00E4", true}, {"\x86", "\u00C5", true}, {"\x92", "\u00E6", true},
+      {"\x99", "\u00F6", true}, {"\xA5", "\u00F1", true}, {"\x83", "\u00E2", true},
+      {"\xA0", "A", false},     {"A", "\u00E1", false},
+  };
+  for (const auto& c : cases) {
+    drive.Write("CDDATA.DAT", "X" + c.stored + "X\r\nT\r\n");
+    EXPECT_EQ(RunFind({c.typed, std::nullopt}, Context()), c.found ? 0 : 1) << c.typed;
+  }
+}
+
+TEST_F(FindTest, BadTextAndMissingFiles) {
+  EXPECT_EQ(RunFind({"\xFF", std::nullopt}, Context()), 2);
+  EXPECT_EQ(err.text, "platterwick find: the text to find is not UTF-8\n");
+  std::filesystem::remove(drive.Data("CTDATA.DAT"));
+  EXPECT_EQ(RunFind({"a", std::nullopt}, Context()), 2);
+  EXPECT_NE(err.text.find("CTDATA.DAT: No such file or directory"), std::string::npos);
+}
+
+class PrintTest : public DataTest {
+ protected:
+  void SetUp() override {
+    DataTest::SetUp();
+    drive.Write("CDDATA.DAT", "U2\r\nWAR\r\nBJ\x99RK\r\nDEBUT\r\n\x01 SMILE\r\nNOT PRINTED\r\n");
+  }
+  // What the P key of the collection menu prints on the test day, in the charset given.
+  std::string PKeyListing(char media, PrinterCharset charset = PrinterCharset::kCp437) {
+    testing::HeadlessConsole screen;
+    {
+      testing::TestCatalogue cat(screen.console, drive);
+      cat.printer.SetCharset(charset);
+      BindMedia(cat.CurrentMedia, media);
+      AlphabeticalPrintout(cat);
+    }
+    std::string printed = drive.Read("LPT1.PRN");
+    std::filesystem::remove(drive.Data("LPT1.PRN"));
+    return printed;
+  }
+};
+
+TEST_F(PrintTest, TheBytesOfThePKeyInEitherCharset) {
+  const std::string listing = PKeyListing('D');
+  ASSERT_NE(listing.find("\xC9\xCD"), std::string::npos);
+  EXPECT_EQ(RunPrint({'D', std::nullopt}, Context()), 0) << err.text;
+  EXPECT_EQ(out.text, listing);
+  std::string glyphs;
+  for (char byte : listing) {
+    if (byte == '\r' || byte == '\n')
+      glyphs += byte;
+    else
+      glyphs += GlyphsAsUtf8(std::string(1, byte));
+  }
+  EXPECT_EQ(RunPrint({'D', PrinterCharset::kUtf8}, Context()), 0);
+  EXPECT_EQ(out.text, glyphs);
+  // The setting is the default; the option wins over it.
+  EXPECT_EQ(RunPrint({'D', std::nullopt}, Context({PrinterCharset::kUtf8, 500})), 0);
+  EXPECT_EQ(out.text, glyphs);
+  EXPECT_EQ(RunPrint({'D', PrinterCharset::kCp437}, Context({PrinterCharset::kUtf8, 500})), 0);
+  EXPECT_EQ(out.text, listing);
+  // Nothing went to the printer, and the wish list prints its own total.
+  EXPECT_FALSE(drive.Exists("LPT1.PRN"));
+  EXPECT_EQ(RunPrint({'W', std::nullopt}, Context()), 0);
+  EXPECT_EQ(out.text, PKeyListing('W'));
+}
+
+TEST_F(PrintTest, APrinterSetToUtf8PrintsThePKeyListingAsGlyphs) {
+  const std::string listing = PKeyListing('D');
+  const std::string glyphs = PKeyListing('D', PrinterCharset::kUtf8);
+  EXPECT_EQ(RunPrint({'D', PrinterCharset::kUtf8}, Context()), 0);
+  EXPECT_EQ(glyphs, out.text);
+  EXPECT_NE(glyphs, listing);
+}
+
+TEST_F(PrintTest, AMissingProfileIsNamed) {
+  std::filesystem::remove(drive.Data("CONFIG.DAT"));
+  EXPECT_EQ(RunPrint({'D', std::nullopt}, Context()), 2);
+  EXPECT_EQ(out.text, "");
+  EXPECT_EQ(err.text, "platterwick print: cannot open for reading: " + drive.Data("CONFIG.DAT") +
+                          ": No such file or directory\n");
+}
+
+// The collection file fixtures of the loading tests, each with what check says of it.
+TEST(CheckCollection, TheFileFormatFixtures) {
+  const struct {
+    const char* fixture;
+    const char* summary;
+    std::vector<std::string> findings;
+  } cases[] = {
+      {"empty", "0 entries", {}},
+      {"empty_first_artist", "2 entries", {}},
+      {"eof_mark", "1 entry", {}},
+      {"cr_only", "2 entries", {"lines 1, 2, 3, 4: ended by CR alone, without LF"}},
+      {"eof_mark_inside",
+       "2 entries",
+       {"line 3: an artist line without its title line",
+        "6 bytes after a 26 (the end of the data) on line 3: the catalogue never reads them"}},
+      {"five_lines", "3 entries", {"line 5: an artist line without its title line"}},
+      {"line_feeds",
+       "1 entry",
+       {"lines ended by LF alone, without CR (written on Linux by hand?): the catalogue reads "
+        "the whole file as one line",
+        "line 1: the last line has no line end", "line 1: an artist line without its title line"}},
+      {"long_artist",
+       "1 entry",
+       {"line 1: longer than the screens keep (30 characters for an artist, 45 for a title); the "
+        "catalogue cuts them"}},
+      {"one_empty_line", "1 entry", {"line 1: an artist line without its title line"}},
+      {"open_last_line", "1 entry", {"line 2: the last line has no line end"}},
+  };
+  const auto corpus =
+      std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "fuzz" / "corpus";
+  size_t fixtures = 0;
+  for (const auto& c : cases) {
+    const FileReport report =
+        CheckCollection(testing::ReadHostFile((corpus / c.fixture).string()), 500);
+    EXPECT_EQ(report.summary, c.summary) << c.fixture;
+    EXPECT_EQ(report.findings, c.findings) << c.fixture;
+    ++fixtures;
+  }
+  // Every fixture of the folder has its case here.
+  EXPECT_EQ(fixtures, static_cast<size_t>(std::distance(std::filesystem::directory_iterator(corpus),
+                                                        std::filesystem::directory_iterator())));
+  EXPECT_EQ(CheckCollection("A\r\nB\r\nC\r\nD\r\nE\r\nF\r\n", 2).findings,
+            std::vector<std::string>{"more entries than the 2 a collection takes "
+                                     "(PWK_MAX_ENTRIES): data entry adds no more"});
+}
+
+using CheckTest = DataTest;
+
+TEST_F(CheckTest, NothingOnFilesTheProgramWrote) {
+  // Entries saved by data entry, and rewritten by the edit screen.
+  testing::HeadlessConsole screen;
+  testing::TestCatalogue cat(screen.console, drive);
+  BindMedia(cat.CurrentMedia, 'D');
+  AppendEntry(cat, {"ABBA", "GOLD"});
+  AppendEntry(cat, {"", ""});
+  BindMedia(cat.CurrentMedia, 'W');
+  AppendEntry(cat, {"QUEEN", "LIVE"});
+  LoadCollection(cat);
+  RewriteCollection(cat, 1);
+  // And an import into a collection that has entries and one that has none.
+  const std::string csv = drive.Root() + "/new.csv";
+  testing::WriteHostFile(csv, "media,artist,title\ncd,queen,innuendo\nalbum,yes,fragile\n");
+  ASSERT_EQ(RunImport({csv, std::nullopt, false, false}, Context()), 0) << err.text;
+  EXPECT_EQ(RunCheck(Context()), 0) << out.text;
+  EXPECT_EQ(out.text, "Checking \\PWK of drive C (" + drive.Root() +
+                          "/PWK)\n"
+                          "CDDATA.DAT: 3 entries\n"
+                          "CTDATA.DAT: 0 entries\n"
+                          "ETDATA.DAT: 0 entries\n"
+                          "ALDATA.DAT: 1 entry\n"
+                          "WISHFILE.DAT: 1 entry\n"
+                          "CONFIG.DAT: set up\n"
+                          "No findings.\n");
+}
+
+TEST_F(CheckTest, EachFindingAndNothingChanged) {
+  drive.Write("CDDATA.DAT", "ABBA\r\n");
+  std::filesystem::remove(drive.Data("ETDATA.DAT"));
+  drive.Write("CONFIG.DAT", "");
+  drive.Write(".pwk-ALDATA.DAT-a1B2c3", "half a save");
+  EXPECT_EQ(RunCheck(Context()), 1);
+  EXPECT_EQ(out.text, "Checking \\PWK of drive C (" + drive.Root() +
+                          "/PWK)\n"
+                          "CDDATA.DAT: 1 entry\n"
+                          "  line 1: an artist line without its title line\n"
+                          "CTDATA.DAT: 0 entries\n"
+                          "ETDATA.DAT: missing\n"
+                          "  the catalogue stops with run-time error 2 when it opens it\n"
+                          "ALDATA.DAT: 0 entries\n"
+                          "WISHFILE.DAT: 0 entries\n"
+                          "CONFIG.DAT: not set up\n"
+                          "  not set up (line 7 is not the setup mark): the catalogue asks for "
+                          "the owner's name and address at its next start\n"
+                          ".pwk-ALDATA.DAT-a1B2c3: the temporary file of a save that did not "
+                          "finish (PWK.EXE and the writing subcommands remove it)\n"
+                          "4 findings.\n");
+  EXPECT_EQ(drive.Read(".pwk-ALDATA.DAT-a1B2c3"), "half a save");
+  EXPECT_EQ(drive.Read("CDDATA.DAT"), "ABBA\r\n");
+}
+
+}  // namespace
+}  // namespace pwk::exchange

@@ -1,0 +1,332 @@
+// The import: this program's CSV and Discogs exports, taken into the collection files of a
+// real \PWK, each case a small file; bad files write nothing and name their line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "exchange/subcommands.hpp"
+#include "host/leftovers.hpp"
+#include "tests/support/headless.hpp"
+
+namespace pwk::exchange {
+namespace {
+
+const std::vector<std::string> kDataFiles = {"CDDATA.DAT", "CTDATA.DAT", "ALDATA.DAT", "ETDATA.DAT",
+                                             "WISHFILE.DAT"};
+constexpr std::string_view kDiscogsHeader =
+    "Catalog#,Artist,Title,Label,Format,Rating,Released,release_id,CollectionFolder,"
+    "Date Added,Collection Media Condition,Collection Sleeve Condition,Collection Notes";
+
+// A Discogs row with the other columns filled as an export fills them.
+std::string Discogs(std::string_view artist, std::string_view title, std::string_view format) {
+  return "CAT 1," + std::string(artist) + "," + std::string(title) + ",Label," +
+         std::string(format) + ",,1991,123,Uncategorized,2024-01-02 10:11:12,,,";
+}
+
+std::string DiscogsFile(const std::vector<std::string>& rows, std::string_view end = "\r\n") {
+  std::string file(kDiscogsHeader);
+  file += end;
+  for (const std::string& row : rows) file += row + std::string(end);
+  return file;
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+struct ImportCase {
+  const char* name;
+  std::string input;
+  ImportRequest request;
+  std::map<std::string, std::string> before;  // data files other than empty ones
+  std::map<std::string, std::string> after;   // the files that change
+  int status;
+  std::vector<std::string> said;  // lines of the summary (or the one error line)
+  int max_entries = 500;
+};
+
+ImportRequest Request(std::optional<char> media = std::nullopt, bool as_is = false,
+                      bool dry_run = false) {
+  return ImportRequest{"collection.csv", media, as_is, dry_run};
+}
+
+const std::string kThirtyOne = "ABCDEFGHIJKLMNOPQRSTUVWXYZ12345";
+const std::string kFortySix(46, 'T');
+
+const std::vector<ImportCase>& Cases() {
+  static const std::vector<ImportCase> cases = {
+      {"this program's own CSV",
+       "media,artist,title\r\ncd,Abba,Waterloo\r\nAlbum,Queen,Innuendo\r\nWISH,Yes,Fragile\r\n"
+       "8-Track Tape,Boston,Boston\r\n",
+       Request(),
+       {},
+       {{"CDDATA.DAT", Lines({"ABBA", "WATERLOO"})},
+        {"ALDATA.DAT", Lines({"QUEEN", "INNUENDO"})},
+        {"WISHFILE.DAT", Lines({"YES", "FRAGILE"})},
+        {"ETDATA.DAT", Lines({"BOSTON", "BOSTON"})}},
+       0,
+       {"Imported from collection.csv", "  Compact Discs: 1 new entry",
+        "  8-Track Tapes: 1 new entry", "  Albums: 1 new entry", "  Wish List: 1 new entry"}},
+      {"own CSV without its media column, --media given",
+       "artist,title\nabba,waterloo\n",
+       Request('C'),
+       {},
+       {{"CTDATA.DAT", Lines({"ABBA", "WATERLOO"})}},
+       0,
+       {"  Cassette Tapes: 1 new entry", "Every row is taken as Cassette Tapes (--media tape)"}},
+      {"after the collection's own entries, in the file's order",
+       "media,artist,title\ncd,b,2\ncd,a,1\n",
+       Request(),
+       {{"CDDATA.DAT", "OLD\r\nONE\r\n"}},
+       {{"CDDATA.DAT", Lines({"OLD", "ONE", "B", "2", "A", "1"})}},
+       0,
+       {"  Compact Discs: 2 new entries"}},
+      {"Discogs: quoting, a byte-order mark, an empty title, disambiguation, formats",
+       "\xEF\xBB\xBF" +
+           DiscogsFile(
+               {Discogs("\"Crosby, Stills & Nash\"", "\"Suite: Judy Blue Eyes\"", "\"CD, Album\""),
+                Discogs("Nirvana (2)", "\"The \"\"Best\"\"\"", "\"2xCD, Comp\""),
+                Discogs("Nirvana", "Nevermind", "\"Vinyl, LP, Album\""),
+                Discogs("Madonna", "Holiday", "\"Vinyl, 12\"\", 33 \u2153 RPM\""),
+                Discogs("The Beatles", "\"\"", "\"Vinyl, 7\"\", Single\""),
+                Discogs("Ten Inch", "Shellac", "\"Shellac, 10\"\"\""),
+                Discogs("Prince", "1999", "\"Cassette, Album\""),
+                Discogs("Boston", "Boston", "\"8-Track Cartridge, Album\""),
+                Discogs("Moby", "Play", "\"File, FLAC, Album\""),
+                Discogs("Queen", "Live", "\"DVD, NTSC\""), Discogs("Sonic Youth", "Demo", "CDr")}),
+       Request(),
+       {},
+       {{"CDDATA.DAT", Lines({"CROSBY, STILLS & NASH", "SUITE: JUDY BLUE EYES", "NIRVANA",
+                              "THE \"BEST\"", "SONIC YOUTH", "DEMO"})},
+        {"ALDATA.DAT", Lines({"NIRVANA", "NEVERMIND", "MADONNA", "HOLIDAY", "THE BEATLES", "",
+                              "TEN INCH", "SHELLAC"})},
+        {"CTDATA.DAT", Lines({"PRINCE", "1999"})},
+        {"ETDATA.DAT", Lines({"BOSTON", "BOSTON"})}},
+       0,
+       {"Imported from collection.csv (a Discogs collection export)",
+        "  Compact Discs: 3 new entries", "  Cassette Tapes: 1 new entry",
+        "  8-Track Tapes: 1 new entry", "  Albums: 4 new entries",
+        "Left out, their format names no media: 2 rows, lines 10 (File, FLAC, Album), "
+        "11 (DVD, NTSC)"}},
+      {"Discogs with LF line ends, --media for every row",
+       DiscogsFile({Discogs("Moby", "Play", "\"File, FLAC\""), Discogs("Abba", "Gold", "CD")},
+                   "\n"),
+       Request('W'),
+       {},
+       {{"WISHFILE.DAT", Lines({"MOBY", "PLAY", "ABBA", "GOLD"})}},
+       0,
+       {"  Wish List: 2 new entries",
+        "Every row is taken as Wish List (--media wish); the Format column is not used"}},
+      {"names converted to code page 437, then upper-cased as data entry does",
+       "media,artist,title\r\n"
+       "cd,Bj\u00F6rk,Debut\r\n"
+       "cd,Beyonc\u00E9,\u00C9t\u00E9\r\n"
+       "cd,\u00D8ystein Sevåg,Links\r\n"
+       "cd,Czes\u0142aw Niemen,Dziwny jest ten \u015Bwiat\r\n"
+       "cd,Goran Bregovi\u0107,Stra\u00DFe\r\n"
+       "cd,Ed \u2014 Band,\u201CQuoted\u201D \u2018too\u2019\r\n",
+       Request(),
+       {},
+       {{"CDDATA.DAT", Lines({"BJ\x94RK", "DEBUT", "BEYONC\x82", "\x90T\x82", "OYSTEIN SEV\x86G",
+                              "LINKS", "CZESLAW NIEMEN", "DZIWNY JEST TEN SWIAT", "GORAN BREGOVIC",
+                              "STRA\xE1"
+                              "E",
+                              "ED -- BAND", "\"QUOTED\" 'TOO'"})}},
+       0,
+       {"Texts transliterated to code page 437: 4 rows, lines 4, 5, 6, 7"}},
+      {"duplicates within the file and against the collection, counted per collection",
+       "media,artist,title\ncd,abba,gold\ncd,ABBA,GOLD\nalbum,abba,gold\ncd,queen,live\n",
+       Request(),
+       {{"CDDATA.DAT", "QUEEN\r\nLIVE\r\n"}},
+       {{"CDDATA.DAT", Lines({"QUEEN", "LIVE", "ABBA", "GOLD"})},
+        {"ALDATA.DAT", Lines({"ABBA", "GOLD"})}},
+       0,
+       {"  Compact Discs: 1 new entry", "  Albums: 1 new entry",
+        "Duplicates skipped: 2 rows, lines 3, 5"}},
+      {"texts past 30 and 45 characters are cut",
+       "media,artist,title\ncd," + kThirtyOne + "," + kFortySix + "\ncd,short,short\n",
+       Request(),
+       {},
+       {{"CDDATA.DAT",
+         Lines({kThirtyOne.substr(0, 30), kFortySix.substr(0, 45), "SHORT", "SHORT"})}},
+       0,
+       {"Texts cut to 30 (artist) or 45 (title) characters: 1 row, line 2"}},
+      {"a collection that becomes full takes what fits",
+       "media,artist,title\ncd,a,1\ncd,b,2\ncd,c,3\nalbum,d,4\n",
+       Request(),
+       {{"CDDATA.DAT", "OLD\r\nONE\r\n"}},
+       {{"CDDATA.DAT", Lines({"OLD", "ONE", "A", "1", "B", "2"})},
+        {"ALDATA.DAT", Lines({"D", "4"})}},
+       1,
+       {"Not imported, the collection is full (3 entries): 1 row, line 4 (Compact Discs)"},
+       3},
+      {"--dry-run says the same and writes nothing",
+       "media,artist,title\ncd,a,1\n",
+       Request(std::nullopt, false, true),
+       {},
+       {},
+       0,
+       {"Would import from collection.csv", "  Compact Discs: 1 new entry",
+        "Dry run: nothing was written."}},
+      {"--as-is keeps case, glyphs of control bytes and the file's repeats",
+       "media,artist,title\r\ncd,abba \u263A,\u25D9 x\u2302\r\ncd,a,b\r\ncd,a,b\r\n",
+       Request(std::nullopt, true),
+       {},
+       {{"CDDATA.DAT", Lines({"abba \x01", "\x0A x\x7F", "a", "b", "a", "b"})}},
+       0,
+       {"  Compact Discs: 3 new entries"}},
+      // Bad files: one line naming the file and line, nothing written.
+      {"an unbalanced quote, at the line where its field opens",
+       "media,artist,title\ncd,a,b\ncd,\"open,b\ncd,c,d\n",
+       Request(),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv:3: unbalanced quote"}},
+      {"no Artist column",
+       "media,name,title\ncd,a,b\n",
+       Request(),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv:1: no Artist column"}},
+      {"no Title column",
+       "Catalog#,Artist,Album,Format\r\n",
+       Request(),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv:1: no Title column"}},
+      {"invalid UTF-8",
+       "media,artist,title\ncd,a,b\ncd,Bj\x94rk,b\n",
+       Request(),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv:3: invalid UTF-8"}},
+      {"a media it does not know",
+       "media,artist,title\ncd,a,b\nvhs,c,d\n",
+       Request(),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv:3: unknown media \"vhs\""}},
+      {"no media column and no --media",
+       "artist,title\na,b\n",
+       Request(),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv:1: no media column, and no --media to say which "
+        "media"}},
+      {"as-is, the glyph of 13",
+       "media,artist,title\ncd,a,b\ncd,a\u266Ab,c\n",
+       Request(std::nullopt, true),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv:3: \u266A (byte 13) would end a line of the data "
+        "file"}},
+      {"an empty file",
+       "",
+       Request(),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv:1: no header line"}},
+  };
+  return cases;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+TEST(Import, TableOfFiles) {
+  for (const ImportCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    testing::TempDrive drive;
+    for (const std::string& name : kDataFiles) drive.Write(name, "");
+    for (const auto& [name, bytes] : c.before) drive.Write(name, bytes);
+    const std::string input = drive.Root() + "/collection.csv";
+    testing::WriteHostFile(input, c.input);
+    StringOutput out;
+    StringOutput err;
+    CommandContext context{drive.Drives(), std::nullopt,
+                           Settings{PrinterCharset::kCp437, c.max_entries}, &out, &err};
+    ImportRequest request = c.request;
+    request.file = input;
+    const int status = RunImport(request, context);
+    // Messages name the file as it was given.
+    std::string said = err.text;
+    for (size_t at; (at = said.find(input)) != std::string::npos;)
+      said.replace(at, input.size(), "collection.csv");
+    EXPECT_EQ(status, c.status) << said;
+    const std::vector<std::string> lines = SplitLines(said);
+    for (const std::string& line : c.said)
+      EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+          << "no line \"" << line << "\" in:\n"
+          << said;
+    if (c.status == 2) {
+      EXPECT_EQ(lines.size(), 1u) << said;
+    }
+    for (const std::string& name : kDataFiles) {
+      std::string expected = c.before.contains(name) ? c.before.at(name) : "";
+      if (c.after.contains(name)) expected = c.after.at(name);
+      EXPECT_EQ(drive.Read(name), expected) << name;
+    }
+    EXPECT_EQ(out.text, "");
+  }
+}
+
+// A disk that fails mid-write: every collection stays whole as it was, also one written
+// before the failing one, and the one line names the file that failed.
+TEST(Import, AFailedWriteLeavesEveryFileAsItWas) {
+  struct Case {
+    const char* name;
+    long bytes_allowed;
+    std::string failing;
+  } cases[] = {
+      {"in the only collection's file", 4, "CDDATA.DAT"},
+      // CDDATA.DAT's 16 bytes reach the disk, CTDATA.DAT's do not.
+      {"in the second collection's file", 20, "CTDATA.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDrive drive;
+    for (const std::string& name : kDataFiles) drive.Write(name, "");
+    drive.Write("CDDATA.DAT", "OLD\r\nONE\r\n");
+    const std::string input = drive.Root() + "/collection.csv";
+    testing::WriteHostFile(input, "media,artist,title\ncd,a,1\ntape,b,2\n");
+    StringOutput out;
+    StringOutput err;
+    const CommandContext context{drive.Drives(), std::nullopt, Settings{}, &out, &err};
+    const int status = testing::WithWriteFault({c.bytes_allowed, ENOSPC}, [&] {
+      return RunImport({input, std::nullopt, false, false}, context);
+    });
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(drive.Read("CDDATA.DAT"), "OLD\r\nONE\r\n");
+    EXPECT_EQ(drive.Read("CTDATA.DAT"), "");
+    EXPECT_EQ(std::count(err.text.begin(), err.text.end(), '\n'), 1) << err.text;
+    EXPECT_NE(err.text.find(drive.Data(c.failing)), std::string::npos) << err.text;
+    EXPECT_NE(err.text.find("(run-time error 101)"), std::string::npos) << err.text;
+    EXPECT_TRUE(host::FindLeftovers(drive.Root() + "/PWK").empty());
+  }
+}
+
+}  // namespace
+}  // namespace pwk::exchange

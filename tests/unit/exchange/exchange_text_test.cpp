@@ -1,0 +1,134 @@
+// Code page 437 and UTF-8: the glyphs of the screens' table, and text from outside taken
+// in as typed (transliterated as iconv's CP437//TRANSLIT) or as-is (the raw form).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cp437/cp437.hpp"
+#include "cp437/cp437_translit.hpp"
+#include "cp437/cp437_utf8.hpp"
+#include "exchange/cp437_text.hpp"
+
+namespace pwk::exchange {
+namespace {
+
+TEST(GlyphsAsUtf8, EachByteIsTheGlyphTheScreenShows) {
+  const struct {
+    std::string cp437;
+    std::string utf8;
+  } cases[] = {
+      {"ABBA", "ABBA"},
+      {"BJ\x94RK", "BJ\u00F6RK"},
+      {"\x01", "\u263A"},
+      {"\x0D\x0A", "\u266A\u25D9"},  // text bytes, not line ends
+      {"\x1A", "\u2192"},
+      {"\x7F", "\u2302"},
+      {"\xC9\xCD\xBB", "\u2554\u2550\u2557"},
+      {"\xE1\xFF", "\u00DF\u00A0"},
+      {std::string(1, '\0'), " "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GlyphsAsUtf8(c.cp437), c.utf8) << c.utf8;
+}
+
+TEST(GlyphsAsUtf8, APrintoutKeepsItsLineEnds) {
+  std::string out;
+  AppendPrintoutAsUtf8(out, "\xC9\xCD\r\n\x94\x1A\r\n");
+  EXPECT_EQ(out, "\u2554\u2550\r\n\u00F6\u2192\r\n");
+}
+
+TEST(GlyphsAsUtf8, EveryByteButZeroComesBackFromItsGlyph) {
+  for (int byte = 1; byte < 256; ++byte)
+    EXPECT_EQ(Cp437ByteOfGlyph(Cp437Glyph(static_cast<uint8_t>(byte))), byte) << byte;
+  EXPECT_EQ(Cp437ByteOfGlyph(U'\u4E2D'), 0);
+}
+
+TEST(IsUtf8, RefusesWhatIsNotUtf8) {
+  const struct {
+    std::string bytes;
+    bool valid;
+    size_t bad_at;
+  } cases[] = {
+      {"plain ASCII and more than eight bytes", true, 0},
+      {"Bj\xC3\xB6rk \xE2\x80\x94 \xF0\x9F\x98\x80", true, 0},
+      {"ab\xC3", false, 2},            // cut short
+      {"abcdefghij\x94", false, 10},   // code page 437, not UTF-8
+      {"\xC0\x80", false, 0},          // overlong
+      {"\xED\xA0\x80", false, 0},      // a surrogate
+      {"\xF4\x90\x80\x80", false, 0},  // past U+10FFFF
+      {"\xE2\x28\xA1", false, 0},      // a continuation byte missing
+  };
+  for (const auto& c : cases) {
+    size_t bad_at = 0;
+    EXPECT_EQ(IsUtf8(c.bytes, &bad_at), c.valid) << c.bytes;
+    if (!c.valid) {
+      EXPECT_EQ(bad_at, c.bad_at) << c.bytes;
+    }
+  }
+}
+
+TEST(ToCp437, TypedTextKeepsCodePage437AndTransliteratesTheRest) {
+  const struct {
+    std::string utf8;
+    std::string cp437;
+    bool transliterated;
+  } cases[] = {
+      {"Abba", "Abba", false},
+      {"Bj\u00F6rk", "Bj\x94rk", false},
+      {"Beyonc\u00E9", "Beyonc\x82", false},
+      {"Stra\u00DFe",
+       "Stra\xE1"
+       "e",
+       false},  // ß is in code page 437, as 225
+      {"\u00D8resund", "Oresund", true},
+      {"\u0141\u00F3d\u017A",
+       "L\xA2"
+       "dz",
+       true},
+      {"\u0107", "c", true},
+      {"A \u2014 B", "A -- B", true},
+      {"\u201CHey\u201D \u2018you\u2019", "\"Hey\" 'you'", true},
+      {"\u20AC5", "EUR5", true},
+      {"\u2192", "->", true},  // the glyph of 26, which would end the data
+      {"\u266A", "?", true},   // the glyph of 13: no transliteration
+      {"\u263A", ":)", true},  // the glyph of 1
+      {"\u4E2D\U0001F600", "??", true},
+      {"a\tb", "a?b", true},  // a control character is never stored
+      {"\u00A0", "\xFF", false},
+  };
+  for (const auto& c : cases) {
+    Converted converted = ToCp437(c.utf8, Conversion::kTyped);
+    EXPECT_EQ(converted.bytes, c.cp437) << c.utf8;
+    EXPECT_EQ(converted.transliterated, c.transliterated) << c.utf8;
+    EXPECT_TRUE(converted.problem.empty()) << c.utf8;
+  }
+}
+
+TEST(ToCp437, AsIsTakesEveryGlyphOfTheTableButThoseOf13And26) {
+  const struct {
+    std::string utf8;
+    std::string cp437;
+    bool transliterated;
+  } cases[] = {
+      {"\u263A\u25D9\u2302", "\x01\x0A\x7F", false},
+      {"bj\u00F6rk", "bj\x94rk", false},  // not upper-cased either: that is the caller's
+      {"\u0141", "L", true},
+  };
+  for (const auto& c : cases) {
+    Converted converted = ToCp437(c.utf8, Conversion::kAsIs);
+    EXPECT_EQ(converted.bytes, c.cp437) << c.utf8;
+    EXPECT_EQ(converted.transliterated, c.transliterated) << c.utf8;
+  }
+  EXPECT_NE(ToCp437("a\u266Ab", Conversion::kAsIs).problem, "");
+  EXPECT_NE(ToCp437("a\u2192b", Conversion::kAsIs).problem, "");
+}
+
+TEST(Cp437IconvTransliteration, SpellsTheGlyphsOfControlBytes) {
+  EXPECT_EQ(Cp437IconvTransliteration(U'\u263A'), ":)");
+  EXPECT_EQ(Cp437IconvTransliteration(U'\u2192'), "->");
+  EXPECT_EQ(Cp437IconvTransliteration(U'\u266A'), "");
+  EXPECT_EQ(Cp437IconvTransliteration(U'\u0141'), "L");
+  EXPECT_EQ(Cp437IconvTransliteration(U'\r'), "");
+}
+
+}  // namespace
+}  // namespace pwk::exchange

@@ -1,0 +1,120 @@
+// The printer stream on its three kinds of target: the default file, a path, a spooler.
+#include "host/printer.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "tests/support/headless.hpp"
+
+namespace pwk {
+namespace {
+
+using testing::HeadlessConsole;
+using testing::ReadHostFile;
+using testing::StopOf;
+using testing::TempDrive;
+using testing::WriteHostFile;
+
+// The printer setting (PWK_PRINTER's value) is target; drive C is a temporary drive.
+class Printing : public ::testing::Test {
+ protected:
+  void Target(const std::string& value) { target = value; }
+  std::string Out(const char* name) const { return drive.Root() + "/" + name; }
+
+  HeadlessConsole console;
+  TempDrive drive;
+  const host::DriveMap drives = drive.Drives();
+  std::string target;
+};
+
+TEST_F(Printing, DefaultIsLpt1PrnInTheDataDirectoryAppendedRaw) {
+  {
+    PrinterStream printer(target, drives);
+    EXPECT_FALSE(drive.Exists("LPT1.PRN")) << "opened before the first printed character";
+    printer.WriteLine("\xc9\xcd\xbb Box");
+    printer.Write("no end");
+  }
+  {
+    PrinterStream second_run(target, drives);
+    second_run.WriteLine();
+    second_run.WriteLine("again");
+  }
+  EXPECT_EQ(drive.Read("LPT1.PRN"), "\xc9\xcd\xbb Box\r\nno end\r\nagain\r\n");
+}
+
+TEST_F(Printing, APathIsAppendedToAndNeverTruncated) {
+  WriteHostFile(Out("printer.out"), "EARLIER\r\n");
+  Target(Out("printer.out"));
+  PrinterStream printer(target, drives);
+  printer.WriteLine("LINE");
+  printer.EndJob();  // a file has no jobs: it stays open
+  printer.WriteLine("MORE");
+  printer.Close();
+  EXPECT_EQ(ReadHostFile(Out("printer.out")), "EARLIER\r\nLINE\r\nMORE\r\n");
+}
+
+TEST_F(Printing, EachPrintoutIsOneSpoolerJob) {
+  // The command marks the end of every job it was given.
+  Target("|{ cat; echo '<end of job>'; } >> '" + Out("spool.out") + "'");
+  PrinterStream printer(target, drives);
+  printer.WriteLine("FIRST 1");
+  printer.WriteLine("FIRST 2");
+  printer.EndJob();
+  EXPECT_EQ(ReadHostFile(Out("spool.out")), "FIRST 1\r\nFIRST 2\r\n<end of job>\n");
+  printer.WriteLine("SECOND");
+  printer.EndJob();
+  printer.EndJob();  // a printout that printed nothing starts no job
+  EXPECT_EQ(ReadHostFile(Out("spool.out")),
+            "FIRST 1\r\nFIRST 2\r\n<end of job>\nSECOND\r\n<end of job>\n");
+}
+
+TEST_F(Printing, TheSpoolerRunsWithSigpipeAtItsDefault) {
+  // SIGPIPE is signal 13, bit 12 of the mask of ignored signals.
+  Target("|cat > /dev/null; grep SigIgn /proc/$$/status > '" + Out("sigign") + "'");
+  PrinterStream printer(target, drives);
+  printer.WriteLine("X");
+  printer.EndJob();
+  const std::string status = ReadHostFile(Out("sigign"));
+  ASSERT_EQ(status.rfind("SigIgn:", 0), 0u) << status;
+  const unsigned long mask = std::stoul(status.substr(7), nullptr, 16);
+  EXPECT_EQ(mask & (1ul << 12), 0u) << "the spooler inherited an ignored SIGPIPE";
+}
+
+TEST_F(Printing, FailuresStopWithTheirNumbers) {
+  struct Case {
+    const char* what;
+    std::string target;
+    int number;
+    std::string detail;  // what standard error says, or how it begins
+  } cases[] = {
+      {"a spooler that fails", "|cat > /dev/null; exit 3", 160,
+       "cannot print to |cat > /dev/null; exit 3: the spooler ended with status 3"},
+      {"a spooler that cannot start", "|/nonexistent/lp", 160,
+       "cannot print to |/nonexistent/lp: "},
+      {"a spooler that quits before reading", "|exit 0", 160,
+       "cannot print to |exit 0: Broken pipe"},
+      {"a full device", "/dev/full", 101, "cannot print to /dev/full: No space left on device"},
+      {"a directory of the path missing", "/nonexistent/dir/lp0", 3,
+       "cannot print to /nonexistent/dir/lp0: No such file or directory"},
+      {"a directory as the printer", "/tmp", 5, "cannot print to /tmp: Is a directory"},
+  };
+  for (const Case& c : cases) {
+    Target(c.target);
+    PrinterStream printer(target, drives);
+    ProgramStop stop = StopOf(console.console, [&] {
+      // Enough to fill a pipe, so a spooler that is gone is met by the writes.
+      for (int i = 0; i < 2000; ++i) printer.WriteLine(std::string(70, 'x'));
+      printer.EndJob();
+    });
+    EXPECT_EQ(stop.exit_code, c.number) << c.what;
+    EXPECT_EQ(stop.detail.substr(0, c.detail.size()), c.detail) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace pwk

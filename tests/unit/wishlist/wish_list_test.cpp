@@ -1,0 +1,168 @@
+// The wish list menu: its own layout, and its screens bound to WISHFILE.DAT.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "console/screen_kit.hpp"
+#include "host/printer.hpp"
+#include "store/media.hpp"
+#include "tests/support/headless.hpp"
+#include "wishlist/wish_list_menu.hpp"
+
+namespace pwk {
+namespace {
+
+using testing::HeadlessConsole;
+using testing::OutOfKeys;
+using testing::TempDrive;
+
+constexpr const char* kCollectionFiles[] = {"CDDATA.DAT", "CTDATA.DAT", "ALDATA.DAT", "ETDATA.DAT"};
+const std::string kWishes = "ABBA\r\nWATERLOO\r\nU2\r\nWAR\r\n";
+const std::string kDiscs = "U2\r\nWAR\r\n";
+
+class WishListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BindMedia(cat.CurrentMedia, 'W');
+    for (const char* name : kCollectionFiles) drive.Write(name, kDiscs);
+    drive.Write("WISHFILE.DAT", kWishes);
+  }
+  void ExpectCollectionsUntouched() {
+    for (const char* name : kCollectionFiles) EXPECT_EQ(drive.Read(name), kDiscs) << name;
+  }
+
+  TempDrive drive;
+  HeadlessConsole h;
+  testing::TestCatalogue cat{h.console, drive};
+};
+
+TEST_F(WishListTest, Layout) {
+  EXPECT_THROW(WishListMenu(cat), OutOfKeys);
+  const struct {
+    int column, row;
+    std::string text;
+    int fg, bg;
+  } looks[] = {
+      {25, 2, " Wish List Selection Screen", kBlue, kLightGrey},
+      {19, 7, "N", kBlue, kMagenta},
+      {20, 7, "ew entry", kWhite, kMagenta},
+      {48, 7, "V", kBlue, kMagenta},
+      {49, 7, "iew Wish List", kWhite, kMagenta},
+      {19, 9, "P", kBlue, kMagenta},
+      {20, 9, "rint Wish List", kWhite, kMagenta},
+      {48, 9, "E", kBlue, kMagenta},
+      {49, 9, "dit/Delete entry", kWhite, kMagenta},
+      {7, 15, "The wish list is a collection of Artists/Titles of CDs, Albums, or", kYellow, kBlue},
+      {5, 16, "tapes that you want to eventually purchase.", kYellow, kBlue},
+      {1, 23, "Esc", kRed, kBlack},
+      {5, 23, "= Exit", kWhite, kBlack},
+      {7, 25, "Monday, March 2, 2026", kWhite, kBlack},
+  };
+  for (const auto& look : looks) {
+    SCOPED_TRACE(look.text);
+    EXPECT_EQ(h.Text(look.column, look.row, static_cast<int>(look.text.size())), look.text);
+    for (int i = 0; i < static_cast<int>(look.text.size()); ++i)
+      EXPECT_EQ(h.At(look.column + i, look.row).attr,
+                (Attribute{static_cast<uint8_t>(look.fg), static_cast<uint8_t>(look.bg), false}));
+  }
+  const struct {
+    int column, row;
+    uint8_t ch;
+    int fg, bg;
+  } frames[] = {
+      {1, 1, kBoxTopLeft, kBlue, kLightGrey},     {80, 3, kBoxBottomRight, kBlue, kLightGrey},
+      {10, 6, kBoxTopLeft, kWhite, kMagenta},     {71, 6, kBoxTopRight, kWhite, kMagenta},
+      {10, 11, kBoxBottomLeft, kWhite, kMagenta}, {71, 11, kBoxBottomRight, kWhite, kMagenta},
+  };
+  for (const auto& f : frames) {
+    SCOPED_TRACE(std::to_string(f.column) + "," + std::to_string(f.row));
+    EXPECT_EQ(h.At(f.column, f.row).ch, f.ch);
+    EXPECT_EQ(h.At(f.column, f.row).attr.fg, f.fg);
+    EXPECT_EQ(h.At(f.column, f.row).attr.bg, f.bg);
+  }
+  const struct {
+    int column, row, bg;
+  } blocks[] = {{50, 2, kLightGrey}, {5, 4, kBlue},    {40, 8, kMagenta}, {40, 12, kBlue},
+                {78, 22, kBlue},     {40, 24, kBlack}, {70, 10, kMagenta}};
+  for (const auto& b : blocks) EXPECT_EQ(h.At(b.column, b.row).attr.bg, b.bg);
+}
+
+TEST_F(WishListTest, EscAndZeroLeave) {
+  for (int key : {kEsc, int{'0'}}) {
+    SCOPED_TRACE(key);
+    HeadlessConsole& fresh = h.Fresh();
+    fresh.Press(key).Press('x');
+    WishListMenu(cat);
+    EXPECT_EQ(fresh.keys.keys.size(), 1u);
+  }
+}
+
+TEST_F(WishListTest, UnknownKeysOnlyRepaint) {
+  // S would be the search of a collection menu; the wish list has none.
+  h.Type("Ss123456789xZ ").Press(kEnter).PressExtended(kScanUp).PressExtended(kScanF1).Press(kEsc);
+  WishListMenu(cat);
+  EXPECT_TRUE(h.keys.keys.empty());
+  EXPECT_EQ(h.Text(25, 2, 27), " Wish List Selection Screen");
+  EXPECT_EQ(drive.Read("WISHFILE.DAT"), kWishes);
+  ExpectCollectionsUntouched();
+}
+
+TEST_F(WishListTest, NewViewAndPrintWorkOnTheWishFile) {
+  // The catalogue has no printer setting: the printout goes to LPT1.PRN in \PWK.
+  drive.Write("CONFIG.DAT", "JANE OWNER\r\n1 ELM ST\r\n\r\nSPRINGFIELD\r\nIL\r\n62701\r\n\xEB\r\n");
+  cat.CurrentMedia.file = "\\PWK\\CDDATA.DAT";
+  {
+    HeadlessConsole& n = h.Fresh();
+    n.Press('n').Type("pink floyd").Press(kEnter).Type("animals").Press(kEnter);
+    n.Press('s').Press(kEsc).Press(kEsc);
+    WishListMenu(cat);
+    EXPECT_TRUE(n.keys.keys.empty());
+    EXPECT_EQ(drive.Read("WISHFILE.DAT"), kWishes + "PINK FLOYD\r\nANIMALS\r\n");
+  }
+  {
+    HeadlessConsole& v = h.Fresh();
+    v.Press('V');
+    EXPECT_THROW(WishListMenu(cat), OutOfKeys);  // at the view's end prompt
+    EXPECT_EQ(v.Text(3, 23, 16), "Media: Wish List");
+    EXPECT_EQ(v.Text(3, 7, 4), "ABBA");
+    EXPECT_EQ(v.Text(3, 8, 10), "PINK FLOYD");
+  }
+  {
+    HeadlessConsole& p = h.Fresh();
+    p.PressExtended(kScanDown).Press(kEsc);
+    WishListMenu(cat);
+    EXPECT_TRUE(p.keys.keys.empty());
+    cat.printer.Close();
+    const std::string printed = drive.Read("LPT1.PRN");
+    EXPECT_NE(printed.find("There is a total of 3 Wish List entries in this collection.\r\n"),
+              std::string::npos)
+        << printed;
+  }
+  ExpectCollectionsUntouched();
+}
+
+TEST_F(WishListTest, EditWorksOnTheWishFile) {
+  // Whatever file was bound before, the wish list's screens get WISHFILE.DAT.
+  cat.CurrentMedia.file = "\\PWK\\CDDATA.DAT";
+  for (int key : {'E', 'e'}) {
+    SCOPED_TRACE(key);
+    {
+      HeadlessConsole& waiting = h.Fresh();
+      waiting.Press(key);
+      EXPECT_THROW(WishListMenu(cat), OutOfKeys);
+      EXPECT_EQ(waiting.Text(5, 10, 23), "Media Type: [Wish List]");
+    }
+    HeadlessConsole& fresh = h.Fresh();
+    drive.Write("WISHFILE.DAT", kWishes);
+    fresh.Press(key).Type("war").Press(kEnter).Press('d').Press(kEsc).Press(kEsc);
+    WishListMenu(cat);
+    EXPECT_TRUE(fresh.keys.keys.empty());
+    EXPECT_EQ(drive.Read("WISHFILE.DAT"), "ABBA\r\nWATERLOO\r\n");
+    EXPECT_EQ(fresh.Text(25, 2, 27), " Wish List Selection Screen") << "the menu was not redrawn";
+    ExpectCollectionsUntouched();
+  }
+}
+
+}  // namespace
+}  // namespace pwk
