@@ -102,7 +102,7 @@ std::variant<ImportFile, BadFile> ReadImportFile(std::string_view bytes,
       const std::string_view name = Field(record, columns.media);
       std::optional<char> media = MediaByName(Trimmed(name));
       if (!media) {
-        bad = BadFile{record.line, "unknown media \"" + std::string(name) + "\""};
+        bad = BadFile{record.line, UnknownMedia(name)};
         return false;
       }
       row.media = *media;

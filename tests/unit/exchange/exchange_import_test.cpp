@@ -63,16 +63,16 @@ const std::vector<ImportCase>& Cases() {
   static const std::vector<ImportCase> cases = {
       {"this program's own CSV",
        "media,artist,title\r\ncd,Abba,Waterloo\r\nAlbum,Queen,Innuendo\r\nWISH,Yes,Fragile\r\n"
-       "8-Track Tape,Boston,Boston\r\n",
+       "8-Track Tape,Boston,Boston\r\nCompact Discs,Abba,Gold\r\nALBUMS,Queen,Jazz\r\n",
        Request(),
        {},
-       {{"CDDATA.DAT", Lines({"ABBA", "WATERLOO"})},
-        {"ALDATA.DAT", Lines({"QUEEN", "INNUENDO"})},
+       {{"CDDATA.DAT", Lines({"ABBA", "WATERLOO", "ABBA", "GOLD"})},
+        {"ALDATA.DAT", Lines({"QUEEN", "INNUENDO", "QUEEN", "JAZZ"})},
         {"WISHFILE.DAT", Lines({"YES", "FRAGILE"})},
         {"ETDATA.DAT", Lines({"BOSTON", "BOSTON"})}},
        0,
-       {"Imported from collection.csv", "  Compact Discs: 1 new entry",
-        "  8-Track Tapes: 1 new entry", "  Albums: 1 new entry", "  Wish List: 1 new entry"}},
+       {"Imported from collection.csv", "  Compact Discs: 2 new entries",
+        "  8-Track Tapes: 1 new entry", "  Albums: 2 new entries", "  Wish List: 1 new entry"}},
       {"own CSV without its media column, --media given",
        "artist,title\nabba,waterloo\n",
        Request('C'),
@@ -216,7 +216,9 @@ const std::vector<ImportCase>& Cases() {
        {},
        {},
        2,
-       {"platterwick import: collection.csv:3: unknown media \"vhs\""}},
+       {"platterwick import: collection.csv:3: unknown media \"vhs\": use cd, tape, 8track, album "
+        "or wish (or Compact Disc(s), Cassette Tape(s), 8-Track Tape(s), Album(s), Wish List), "
+        "in any case"}},
       {"no media column and no --media",
        "artist,title\na,b\n",
        Request(),
