@@ -103,9 +103,13 @@ Converted ToCp437(std::string_view utf8, Conversion conversion) {
       result.bytes += static_cast<char>(byte);
       continue;
     }
-    result.transliterated = true;
     const std::string spelt = Cp437IconvTransliteration(decoded.ch);
-    result.bytes += spelt.empty() ? std::string("?") : spelt;
+    if (spelt.empty()) {
+      result.dropped = true;
+    } else {
+      result.transliterated = true;
+      result.bytes += spelt;
+    }
   }
   return result;
 }

@@ -57,7 +57,7 @@ bool Convert(std::string_view utf8, size_t width, const ImportOptions& options, 
     return false;
   }
   text = options.as_is ? std::move(converted.bytes) : UpcaseText(converted.bytes);
-  row.transliterated = row.transliterated || converted.transliterated;
+  row.transliterated = row.transliterated || converted.transliterated || converted.dropped;
   if (text.size() > width) {
     text.resize(width);
     row.cut = true;

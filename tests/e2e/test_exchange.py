@@ -272,8 +272,22 @@ class CommandLines(unittest.TestCase):
                     status, out, err = platterwick(drive, *args)
                     self.assertEqual(status, 0, err)
                     self.assertEqual(out, b"cd  " + found + b"  T\n")
-            status, _, _ = platterwick(drive, "find", "nothing like it")
-            self.assertEqual(status, 1)
+            status, out, err = platterwick(drive, "find", "nothing like it")
+            self.assertEqual((status, out, err),
+                             (1, b"", 'platterwick find: no entry holds "nothing like it"\n'))
+
+    def test_find_folds_accents_and_refuses_empty_text(self):
+        with Drive(files={"CDDATA.DAT": b"SIGUR R\xa2S\r\nT\r\nBJ\x94RK\r\nDEBUT\r\n",
+                          "ALDATA.DAT": b"D\x82J\x85 VU\r\nX\r\n"}) as drive:
+            for text, found in (("sigur ros", b"cd  SIGUR R\xc3\xb3S  T\n"),
+                                ("bjork", b"cd  BJ\xc3\xb6RK  DEBUT\n"),
+                                ("D\u00c9J\u00c0", b"album  D\xc3\xa9J\xc3\xa0 VU  X\n")):
+                with self.subTest(text=text):
+                    status, out, err = platterwick(drive, "find", text)
+                    self.assertEqual((status, err), (0, ""))
+                    self.assertEqual(out, found)
+            status, out, err = platterwick(drive, "find", "")
+            self.assertEqual((status, out, err.count("\n")), (2, b"", 1), err)
 
 
 class Check(unittest.TestCase):

@@ -2,12 +2,14 @@
 // in as typed (transliterated as iconv's CP437//TRANSLIT) or as-is (the raw form).
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "cp437/cp437.hpp"
 #include "cp437/cp437_translit.hpp"
 #include "cp437/cp437_utf8.hpp"
 #include "exchange/cp437_text.hpp"
+#include "exchange/text_search.hpp"
 
 namespace pwk::exchange {
 namespace {
@@ -66,11 +68,12 @@ TEST(IsUtf8, RefusesWhatIsNotUtf8) {
   }
 }
 
-TEST(ToCp437, TypedTextKeepsCodePage437AndTransliteratesTheRest) {
+TEST(ToCp437, TypedTextKeepsCodePage437TransliteratesTheRestAndDropsWhatItCannotSpell) {
   const struct {
     std::string utf8;
     std::string cp437;
     bool transliterated;
+    bool dropped = false;
   } cases[] = {
       {"Abba", "Abba", false},
       {"Bj\u00F6rk", "Bj\x94rk", false},
@@ -88,17 +91,20 @@ TEST(ToCp437, TypedTextKeepsCodePage437AndTransliteratesTheRest) {
       {"A \u2014 B", "A -- B", true},
       {"\u201CHey\u201D \u2018you\u2019", "\"Hey\" 'you'", true},
       {"\u20AC5", "EUR5", true},
-      {"\u2192", "->", true},  // the glyph of 26, which would end the data
-      {"\u266A", "?", true},   // the glyph of 13: no transliteration
-      {"\u263A", ":)", true},  // the glyph of 1
-      {"\u4E2D\U0001F600", "??", true},
-      {"a\tb", "a?b", true},  // a control character is never stored
+      {"\u2192", "->", true},       // the glyph of 26, which would end the data
+      {"\u266A", "", false, true},  // the glyph of 13: no transliteration
+      {"\u263A", ":)", true},       // the glyph of 1
+      {"\u4E2D\U0001F600", "", false, true},
+      {"\u2605 (Blackstar)", " (Blackstar)", false, true},
+      {"\u00F8 \u2605", "o ", true, true},
+      {"a\tb", "ab", false, true},  // a control character is never stored
       {"\u00A0", "\xFF", false},
   };
   for (const auto& c : cases) {
     Converted converted = ToCp437(c.utf8, Conversion::kTyped);
     EXPECT_EQ(converted.bytes, c.cp437) << c.utf8;
     EXPECT_EQ(converted.transliterated, c.transliterated) << c.utf8;
+    EXPECT_EQ(converted.dropped, c.dropped) << c.utf8;
     EXPECT_TRUE(converted.problem.empty()) << c.utf8;
   }
 }
@@ -120,6 +126,35 @@ TEST(ToCp437, AsIsTakesEveryGlyphOfTheTableButThoseOf13And26) {
   }
   EXPECT_NE(ToCp437("a\u266Ab", Conversion::kAsIs).problem, "");
   EXPECT_NE(ToCp437("a\u2192b", Conversion::kAsIs).problem, "");
+}
+
+// The search key, the same for stored bytes and for typed text.
+TEST(SearchKey, FoldsCaseAndAccentsOnBothSides) {
+  const struct {
+    std::string cp437;
+    std::string key;
+  } stored[] = {
+      {"Bj\x94rk", "BJORK"},
+      {"BJ\x99RK", "BJORK"},
+      {"D\x82J\x85", "DEJA"},
+      {"\x90T\x82", "ETE"},
+      {"STRA\xE1", "STRASS"},
+      {"\x91\x92", "AEAE"},
+      {"\xE0\xE6\x9F", "\xE0\xE6\x9F"},  // α µ ƒ: no plain letter
+      {"a\x01\x0A", "A\x01\x0A"},
+  };
+  for (const auto& c : stored) EXPECT_EQ(SearchKey(c.cp437), c.key) << c.key;
+  const struct {
+    std::string utf8;
+    std::optional<std::string> key;
+  } typed[] = {
+      {"D\u00C9J\u00C0", "DEJA"},  {"d\u00E9j\u00E0", "DEJA"},
+      {"\u00D8ystein", "OYSTEIN"}, {"\u00F8", "O"},
+      {"Stra\u00DFe", "STRASSE"},  {"Czes\u0142aw", "CZESLAW"},
+      {"\u2605", std::nullopt},    {"a\u4E2D", std::nullopt},
+      {"a\tb", std::nullopt},
+  };
+  for (const auto& c : typed) EXPECT_EQ(QueryKey(c.utf8), c.key) << c.utf8;
 }
 
 TEST(Cp437IconvTransliteration, SpellsTheGlyphsOfControlBytes) {
