@@ -107,13 +107,29 @@ std::optional<char> MediaOfFormat(std::string_view format) {
   return std::nullopt;
 }
 
-std::string_view WithoutDisambiguation(std::string_view artist) {
-  if (artist.size() < 4 || artist.back() != ')') return artist;
-  size_t open = artist.size() - 2;
-  while (open > 0 && IsDigit(artist[open])) --open;
-  if (artist[open] != '(' || open == artist.size() - 2 || open < 1 || artist[open - 1] != ' ')
-    return artist;
-  return artist.substr(0, open - 1);
+std::string WithoutDisambiguation(std::string_view artist) {
+  // " (N)" ends a name where the field ends or a joining word or sign follows it
+  // ("Kate Bush (2), Peter Gabriel (3)", "Prince (2) And The Revolution").
+  std::string out;
+  out.reserve(artist.size());
+  size_t at = 0;
+  while (at < artist.size()) {
+    if (artist[at] == ' ' && at + 3 < artist.size() && artist[at + 1] == '(' &&
+        IsDigit(artist[at + 2]) && at > 0) {
+      size_t close = at + 2;
+      while (close < artist.size() && IsDigit(artist[close])) ++close;
+      if (close < artist.size() && artist[close] == ')') {
+        const bool name_ends = close + 1 == artist.size() || artist[close + 1] == ' ' ||
+                               artist[close + 1] == ',' || artist[close + 1] == '/';
+        if (name_ends) {
+          at = close + 1;
+          continue;
+        }
+      }
+    }
+    out += artist[at++];
+  }
+  return out;
 }
 
 }  // namespace pwk::exchange

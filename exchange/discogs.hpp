@@ -7,8 +7,9 @@
 
 namespace pwk::exchange {
 
-// The artist without Discogs's trailing disambiguation number: "Nirvana (2)" is "Nirvana".
-std::string_view WithoutDisambiguation(std::string_view artist);
+// The artist without Discogs's disambiguation numbers: each " (N)" ending a name, wherever
+// the name stands ("Kate Bush (2), Peter Gabriel (3)" is "Kate Bush, Peter Gabriel").
+std::string WithoutDisambiguation(std::string_view artist);
 
 // The media of a Format field, which names its medium first ("Vinyl, LP, Album",
 // "2xCD, Album", "Reel-To-Reel, 7\""): the first medium name in it, without its Nx count,

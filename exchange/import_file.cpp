@@ -112,7 +112,11 @@ std::variant<ImportFile, BadFile> ReadImportFile(std::string_view bytes,
       if (row.media == 0) row.format = format;
     }
     std::string_view artist = Field(record, columns.artist);
-    if (file.kind == ImportKind::kDiscogs) artist = WithoutDisambiguation(artist);
+    std::string without_numbers;
+    if (file.kind == ImportKind::kDiscogs) {
+      without_numbers = WithoutDisambiguation(artist);
+      artist = without_numbers;
+    }
     std::string problem;
     if (!Convert(artist, kArtistWidth, options, row, row.artist, problem) ||
         !Convert(Field(record, columns.title), kTitleWidth, options, row, row.title, problem)) {
