@@ -1,6 +1,7 @@
 #pragma once
 // An import file read into rows of the catalogue: this program's own CSV (media,artist,
-// title) or a Discogs collection export, told apart by the header.
+// title), a Discogs collection export or a Discogs wantlist export, told apart by the
+// header.
 
 #include <optional>
 #include <string>
@@ -17,7 +18,11 @@ struct ImportOptions {
   bool as_is = false;         // --as-is: the raw form of an export
 };
 
-enum class ImportKind { kOwn, kDiscogs };
+enum class ImportKind {
+  kOwn,
+  kDiscogs,          // a collection export: the Format gives the media
+  kDiscogsWantlist,  // a wantlist export: every row is a wish
+};
 
 struct ImportRow {
   int line = 0;

@@ -101,7 +101,13 @@ std::string ImportSummary(const ImportFile& file, const ImportPlan& plan,
   std::string out;
   out += context.dry_run ? "Would import from " : "Imported from ";
   out += context.file_name;
-  out += file.kind == ImportKind::kDiscogs ? " (a Discogs collection export)\n" : "\n";
+  if (file.kind == ImportKind::kDiscogs) out += " (a Discogs collection export)";
+  if (file.kind == ImportKind::kDiscogsWantlist) {
+    out += " (a Discogs wantlist export";
+    if (context.options == nullptr || !context.options->media) out += ", into the Wish List";
+    out += ")";
+  }
+  out += '\n';
   bool any = false;
   for (size_t m = 0; m < kMenuOrder.size(); ++m) {
     if (plan.rows[m] == 0) continue;

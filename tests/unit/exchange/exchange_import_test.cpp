@@ -21,6 +21,9 @@ constexpr std::string_view kDiscogsHeader =
     "Catalog#,Artist,Title,Label,Format,Rating,Released,release_id,CollectionFolder,"
     "Date Added,Collection Media Condition,Collection Sleeve Condition,Collection Notes";
 
+constexpr std::string_view kWantlistHeader =
+    "Catalog#,Artist,Title,Label,Format,Rating,Released,release_id,Notes";
+
 // A Discogs row with the other columns filled as an export fills them.
 std::string Discogs(std::string_view artist, std::string_view title, std::string_view format) {
   return "CAT 1," + std::string(artist) + "," + std::string(title) + ",Label," +
@@ -149,6 +152,28 @@ const std::vector<ImportCase>& Cases() {
                               "(2)", "KEPT", "THE", "KEPT", "MIXED (2)X", "KEPT"})}},
        0,
        {"  Compact Discs: 7 new entries"}},
+      {"a Discogs wantlist export goes into the Wish List, multi-line notes and the tenth value",
+       std::string(kWantlistHeader) +
+           "\r\n"
+           "CAT 1,Slint,Spiderland,Touch And Go,\"CD, Album\",,1991,1234,,\r\n"
+           "CAT 2,Talk Talk (2),Laughing Stock,Verve,\"Vinyl, LP\",,1991,99,"
+           "\"first line\r\n\"\"quoted\"\", second line\",\r\n"
+           "CAT 3,Moby,Play,Mute,\"File, FLAC\",,1999,5,,\r\n",
+       Request(),
+       {{"WISHFILE.DAT", "OLD\r\nWISH\r\n"}},
+       {{"WISHFILE.DAT", Lines({"OLD", "WISH", "SLINT", "SPIDERLAND", "TALK TALK", "LAUGHING STOCK",
+                                "MOBY", "PLAY"})}},
+       0,
+       {"Imported from collection.csv (a Discogs wantlist export, into the Wish List)",
+        "  Wish List: 3 new entries"}},
+      {"a Discogs wantlist export with --media",
+       std::string(kWantlistHeader) + "\nCAT 1,Slint,Spiderland,Touch And Go,CD,,1991,1234,,\n",
+       Request('A'),
+       {},
+       {{"ALDATA.DAT", Lines({"SLINT", "SPIDERLAND"})}},
+       0,
+       {"Imported from collection.csv (a Discogs wantlist export)", "  Albums: 1 new entry",
+        "Every row is taken as Albums (--media album); the Format column is not used"}},
       {"Discogs with LF line ends, --media for every row",
        DiscogsFile({Discogs("Moby", "Play", "\"File, FLAC\""), Discogs("Abba", "Gold", "CD")},
                    "\n"),
