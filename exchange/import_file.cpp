@@ -62,7 +62,8 @@ bool Convert(std::string_view utf8, size_t width, const ImportOptions& options, 
     return false;
   }
   text = options.as_is ? std::move(converted.bytes) : UpcaseText(converted.bytes);
-  row.transliterated = row.transliterated || converted.transliterated || converted.dropped;
+  row.transliterated = row.transliterated || converted.transliterated;
+  row.dropped = row.dropped || converted.dropped;
   if (text.size() > width) {
     text.resize(width);
     row.cut = true;
@@ -133,6 +134,9 @@ std::variant<ImportFile, BadFile> ReadImportFile(std::string_view bytes,
       bad = BadFile{record.line, problem};
       return false;
     }
+    // No screen could reach such an entry (the edit screen finds an entry by its title), so
+    // it is left out; a restore (--as-is) gives back what the files held.
+    row.empty = !options.as_is && (row.artist.empty() || row.title.empty());
     file.rows.push_back(std::move(row));
     return true;
   };

@@ -31,7 +31,9 @@ struct ImportRow {
   std::string artist;  // code page 437, converted as the options say and cut to 30
   std::string title;   // the same, cut to 45
   bool transliterated = false;
+  bool dropped = false;  // a character code page 437 cannot hold, even transliterated
   bool cut = false;
+  bool empty = false;  // the artist or the title is empty once converted: left out
 };
 
 struct ImportFile {

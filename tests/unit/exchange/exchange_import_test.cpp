@@ -107,16 +107,17 @@ const std::vector<ImportCase>& Cases() {
        {},
        {{"CDDATA.DAT", Lines({"CROSBY, STILLS & NASH", "SUITE: JUDY BLUE EYES", "NIRVANA",
                               "THE \"BEST\"", "SONIC YOUTH", "DEMO"})},
-        {"ALDATA.DAT", Lines({"NIRVANA", "NEVERMIND", "MADONNA", "HOLIDAY", "THE BEATLES", "",
-                              "TEN INCH", "SHELLAC"})},
+        {"ALDATA.DAT",
+         Lines({"NIRVANA", "NEVERMIND", "MADONNA", "HOLIDAY", "TEN INCH", "SHELLAC"})},
         {"CTDATA.DAT", Lines({"PRINCE", "1999"})},
         {"ETDATA.DAT", Lines({"BOSTON", "BOSTON"})}},
        0,
        {"Imported from collection.csv (a Discogs collection export)",
         "  Compact Discs: 3 new entries", "  Cassette Tapes: 1 new entry",
-        "  8-Track Tapes: 1 new entry", "  Albums: 4 new entries",
+        "  8-Track Tapes: 1 new entry", "  Albums: 3 new entries",
         "Left out, their format names no media: 2 rows, lines 10 (File, FLAC, Album), "
-        "11 (DVD, NTSC)"}},
+        "11 (DVD, NTSC)",
+        "Left out, an empty artist or title: 1 row, line 6 (no title)"}},
       {"Discogs Format: the first medium name, its count and wrappers passed over",
        DiscogsFile({Discogs("Reel", "Seven", "\"Reel-To-Reel, 7\"\"\""),
                     Discogs("Reel", "Speed", "\"Reel-To-Reel, 7\"\", 3 \u00BE ips\""),
@@ -200,6 +201,31 @@ const std::vector<ImportCase>& Cases() {
                               "ED -- BAND", "\"QUOTED\" 'TOO'"})}},
        0,
        {"Texts transliterated to code page 437: 4 rows, lines 4, 5, 6, 7"}},
+      {"empty texts left out; what code page 437 cannot hold dropped, apart from transliterated",
+       "media,artist,title\r\n"
+       "cd,,UNTITLED\r\n"
+       "album,SLINT,\r\n"
+       "cd,\u5742\u672C\u9F8D\u4E00,\u97F3\u697D\u56F3\u9451\r\n"
+       "cd,David Bowie,\u2605 (Blackstar)\r\n"
+       "cd,\u00D8ystein,\u2605\r\n"
+       "cd,\u00D8ystein,Links\r\n"
+       "cd,\u263A,  \r\n",
+       Request(),
+       {},
+       {{"CDDATA.DAT", Lines({"DAVID BOWIE", " (BLACKSTAR)", "OYSTEIN", "LINKS", ":)", "  "})}},
+       0,
+       {"  Compact Discs: 3 new entries",
+        "Left out, an empty artist or title: 4 rows, lines 2 (no artist), 3 (no title), "
+        "4 (no artist), 6 (no title)",
+        "Texts transliterated to code page 437: 3 rows, lines 6, 7, 8",
+        "Characters dropped, code page 437 cannot hold them: 3 rows, lines 4, 5, 6"}},
+      {"--as-is keeps empty texts: a restore gives back what the files held",
+       "media,artist,title\r\ncd,,\r\ncd,a,\r\n",
+       Request(std::nullopt, true),
+       {},
+       {{"CDDATA.DAT", Lines({"", "", "a", ""})}},
+       0,
+       {"  Compact Discs: 2 new entries"}},
       {"duplicates within the file and against the collection, counted per collection",
        "media,artist,title\ncd,abba,gold\ncd,ABBA,GOLD\nalbum,abba,gold\ncd,queen,live\n",
        Request(),
