@@ -17,7 +17,8 @@ enum class Conversion {
   // transliteration (as the keyboard drops it).
   kTyped,
   // The raw form that restores an export: every glyph of the screen's table becomes its
-  // byte, 1-31 and 127 included. The glyphs of 13 and 26 cannot be kept in a data file.
+  // byte, 1-31 and 127 included, and U+2400 byte 0. The glyphs of 13 and 26 cannot be
+  // kept in a data file.
   kAsIs,
 };
 

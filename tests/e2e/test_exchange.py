@@ -323,11 +323,11 @@ class Check(unittest.TestCase):
 
 class RoundTrip(unittest.TestCase):
     def test_export_then_import_as_is_into_an_empty_catalogue(self):
-        text = bytes(b for b in range(1, 256) if b not in (13, 26))
+        text = bytes(b for b in range(0, 256) if b not in (13, 26))
         files = {}
         names = ("CDDATA.DAT", "CTDATA.DAT", "ALDATA.DAT", "ETDATA.DAT", "WISHFILE.DAT")
         for i, name in enumerate(names):
-            chunk = text[i * 50:(i + 1) * 50]
+            chunk = text[i * 51:(i + 1) * 51]
             files[name] = chunk[:30] + b"\r\n" + chunk[30:] + b"\r\n"
         with Drive(files=files) as drive:
             status, exported, err = platterwick(drive, "export")
@@ -340,7 +340,7 @@ class RoundTrip(unittest.TestCase):
                 self.assertEqual(drive.read(name), files[name], name)
             status, again, _ = platterwick(drive, "export", "--format", "json")
             self.assertEqual(status, 0)
-            self.assertTrue(again.startswith(b'[\n{"media":"cd","artist":"\xe2\x98\xba'), again[:40])
+            self.assertTrue(again.startswith(b'[\n{"media":"cd","artist":"\xe2\x90\x80\xe2\x98\xba'), again[:40])
 
 
 if __name__ == "__main__":

@@ -27,15 +27,15 @@ TEST(GlyphsAsUtf8, EachByteIsTheGlyphTheScreenShows) {
       {"\x7F", "\u2302"},
       {"\xC9\xCD\xBB", "\u2554\u2550\u2557"},
       {"\xE1\xFF", "\u00DF\u00A0"},
-      {std::string(1, '\0'), " "},
+      {std::string(1, '\0'), "\u2400"},  // the screen's blank is byte 32's
   };
   for (const auto& c : cases) EXPECT_EQ(GlyphsAsUtf8(c.cp437), c.utf8) << c.utf8;
 }
 
 TEST(GlyphsAsUtf8, APrintoutKeepsItsLineEnds) {
   std::string out;
-  AppendPrintoutAsUtf8(out, "\xC9\xCD\r\n\x94\x1A\r\n");
-  EXPECT_EQ(out, "\u2554\u2550\r\n\u00F6\u2192\r\n");
+  AppendPrintoutAsUtf8(out, std::string("\xC9\xCD\r\n\x94\x1A\0\r\n", 9));
+  EXPECT_EQ(out, "\u2554\u2550\r\n\u00F6\u2192 \r\n");
 }
 
 TEST(GlyphsAsUtf8, EveryByteButZeroComesBackFromItsGlyph) {
@@ -116,6 +116,7 @@ TEST(ToCp437, AsIsTakesEveryGlyphOfTheTableButThoseOf13And26) {
     bool transliterated;
   } cases[] = {
       {"\u263A\u25D9\u2302", "\x01\x0A\x7F", false},
+      {"A\u2400B", std::string("A\0B", 3), false},
       {"bj\u00F6rk", "bj\x94rk", false},  // not upper-cased either: that is the caller's
       {"\u0141", "L", true},
   };
