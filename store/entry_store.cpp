@@ -282,12 +282,9 @@ inline void EntryStore::Take(const char* text, const host::RecordSpan& span, Slo
   }
 }
 
-int LoadCollection(Catalogue& cat, StoreClearing clearing) {
-  return LoadCollection(cat, cat.CurrentMedia.file, clearing);
-}
-
-int LoadCollection(Catalogue& cat, StoreClearing clearing, LoadWatcher* watcher, StoreUse use) {
-  return LoadCollection(cat, cat.CurrentMedia.file, clearing, watcher, use);
+int LoadCollection(Catalogue& cat, const MediaType& media, StoreClearing clearing,
+                   LoadWatcher* watcher, StoreUse use) {
+  return LoadCollection(cat, media.file, clearing, watcher, use);
 }
 
 int LoadCollection(Catalogue& cat, std::string_view dos_path, StoreClearing clearing,
@@ -302,8 +299,8 @@ long CountCollection(const Catalogue& cat, std::string_view dos_path) {
   return static_cast<long>(host::CountEntries(cat.drives.HostPath(dos_path)));
 }
 
-bool AppendEntry(Catalogue& cat, const Entry& entry) {
-  return AppendEntries(cat.drives.HostPath(cat.CurrentMedia.file), &entry, 1,
+bool AppendEntry(Catalogue& cat, const MediaType& media, const Entry& entry) {
+  return AppendEntries(cat.drives.HostPath(media.file), &entry, 1,
                        static_cast<size_t>(cat.settings.max_entries));
 }
 
@@ -373,10 +370,10 @@ host::FileStamp WriteSlots(const std::string& host_path, const EntryStore& store
   return file.Commit();
 }
 
-void RewriteCollection(Catalogue& cat, int count, int left_out) {
+void RewriteCollection(Catalogue& cat, const MediaType& media, int count, int left_out) {
   SlotChange change;
   if (left_out != 0) change = {SlotChange::Kind::kLeaveOut, left_out, {}, {}};
-  WriteSlots(cat.drives.HostPath(cat.CurrentMedia.file), cat.store, count, change);
+  WriteSlots(cat.drives.HostPath(media.file), cat.store, count, change);
 }
 
 std::string UpcaseText(std::string_view text) {

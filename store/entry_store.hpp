@@ -158,19 +158,21 @@ class EntryStore {
 enum class StoreClearing { kEmpty, kTenBlanks, kNone };
 
 struct Catalogue;
+struct MediaType;
 
-// Loads the bound file (or the given DOS path) into the catalogue's store; returns the
+// Loads the media's file (or the given DOS path) into the catalogue's store; returns the
 // count.
-int LoadCollection(Catalogue& cat, StoreClearing clearing = StoreClearing::kEmpty);
-int LoadCollection(Catalogue& cat, StoreClearing clearing, LoadWatcher* watcher, StoreUse use);
+int LoadCollection(Catalogue& cat, const MediaType& media,
+                   StoreClearing clearing = StoreClearing::kEmpty, LoadWatcher* watcher = nullptr,
+                   StoreUse use = StoreUse::kWriteBack);
 int LoadCollection(Catalogue& cat, std::string_view dos_path, StoreClearing clearing,
                    LoadWatcher* watcher = nullptr, StoreUse use = StoreUse::kWriteBack);
 // The entries of a file, counted by the reading rules without loading the store.
 long CountCollection(const Catalogue& cat, std::string_view dos_path);
-// Adds one entry at the end of the bound file; false, with nothing written, when the
+// Adds one entry at the end of the media's file; false, with nothing written, when the
 // file holds PWK_MAX_ENTRIES already (another window may have filled it since it was
 // counted).
-bool AppendEntry(Catalogue& cat, const Entry& entry);
+bool AppendEntry(Catalogue& cat, const MediaType& media, const Entry& entry);
 // Adds entries at the end of a collection file (a host path), in one write under the
 // data directory's lock, so they go into the file in place whatever other programs do;
 // the file must exist. A file holding nothing (or one empty line) is made anew, and a
@@ -192,8 +194,8 @@ struct SlotChange {
 // data directory's lock where what it writes rests on what it read.
 host::FileStamp WriteSlots(const std::string& host_path, const EntryStore& store, int count,
                            const SlotChange& change = {});
-// Writes slots 1..count of the store to the bound file, leaving out one slot (0: none).
-void RewriteCollection(Catalogue& cat, int count, int left_out = 0);
+// Writes slots 1..count of the store to the media's file, leaving out one slot (0: none).
+void RewriteCollection(Catalogue& cat, const MediaType& media, int count, int left_out = 0);
 // a to z as A to Z; every other character unchanged.
 std::string UpcaseText(std::string_view text);
 
