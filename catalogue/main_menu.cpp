@@ -70,7 +70,7 @@ void MainMenu(Catalogue& cat) {
         WishListMenu(cat);
         break;
       case 'I':
-        InitializationMenu(cat, ProfileVisit::kFromMainMenu);
+        InitializationMenu(con, cat.drives, ProfileVisit::kFromMainMenu);
         break;
       case 'G':
         CollectionGraph(cat);

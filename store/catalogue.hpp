@@ -35,8 +35,9 @@ struct Catalogue {
   const Settings settings;
   PrinterStream printer;
   EntryStore store;
-  // The date the screens show and print: the clock's, read once the start-up is done.
-  Date StartDate;
+  // The date the screens show and print: the clock's when the catalogue is made, which
+  // PWK.EXE does once its start-up screens are done.
+  const Date StartDate;
 };
 
 }  // namespace pwk
