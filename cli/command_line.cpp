@@ -1,11 +1,11 @@
 #include "cli/command_line.hpp"
 
 #include <cctype>
-#include <cstdio>
-#include <iostream>
+#include <sstream>
 #include <string>
 
 #include "base/program_info.hpp"
+#include "cli/standard_streams.hpp"
 
 namespace pwk::cli {
 
@@ -75,8 +75,13 @@ int RunCommandLine(int argc, const char* const* argv, const std::vector<Subcomma
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     // --help and --version arrive here too, as "errors" whose exit status is 0.
-    if (e.get_exit_code() == 0) return app.exit(e, std::cout, std::cerr);
-    std::fprintf(stderr, "platterwick: %s (see platterwick --help)\n", e.what());
+    if (e.get_exit_code() == 0) {
+      // Help or version: written whole, or exit status 1 as a full device gives it.
+      std::ostringstream text, ignored;
+      app.exit(e, text, ignored);
+      return WriteStandardOutput(text.str()) ? 0 : 1;
+    }
+    SayOnStandardError(std::string("platterwick: ") + e.what() + " (see platterwick --help)\n");
     return 2;
   }
   if (!drive.empty()) common.drive = drive[0];

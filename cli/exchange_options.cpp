@@ -46,7 +46,7 @@ exchange::Format FormatOf(const std::string& name) {
 int RunExchange(const char* name, const CommonOptions& common,
                 const std::function<int(const exchange::CommandContext&)>& body) {
   exchange::FdOutput out(STDOUT_FILENO, "standard output");
-  exchange::FdOutput err(STDERR_FILENO, "standard error");
+  exchange::MessageOutput err(STDERR_FILENO);
   std::string error;
   const std::optional<Settings> settings = ReadSettingsFromEnvironment(error);
   if (!settings) {

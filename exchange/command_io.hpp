@@ -31,6 +31,19 @@ class FdOutput : public Output {
   std::string name_;
 };
 
+// Standard error for messages: a write that fails is given up silently, and nothing more
+// is tried, so a closed or full standard error never changes what a command does or the
+// status it ends with.
+class MessageOutput : public Output {
+ public:
+  explicit MessageOutput(int fd) : fd_(fd) {}
+  void Write(std::string_view bytes) override;
+
+ private:
+  int fd_;
+  bool given_up_ = false;
+};
+
 class StringOutput : public Output {
  public:
   void Write(std::string_view bytes) override { text.append(bytes); }
