@@ -23,6 +23,8 @@ constexpr const char* kExitCodes =
     "  1    find found nothing, check has findings, an import did not fit, or the\n"
     "       catalogue could not be started (not installed, program files missing)\n"
     "  2    a usage error or a bad input file\n"
+    "  3    the catalogue is not installed, or one of its data files or the output\n"
+    "       could not be read or written (a full or read-only disk, a file missing)\n"
     "  NNN  without a subcommand: the exit code of PWK.EXE, or of INSTALL.EXE when\n"
     "       the installation failed (see PWK.EXE --help)\n";
 

@@ -67,7 +67,7 @@ int RunExchange(const char* name, const CommonOptions& common,
   } catch (const exchange::FileFailure& failure) {
     // Standard output that cannot be written (a full disk under "> FILE").
     exchange::Complain(context, name, failure.what());
-    return exchange::kExitBad;
+    return exchange::kExitFiles;
   }
 }
 

@@ -27,7 +27,7 @@ SubcommandRun SetUpImport(CLI::App& command, const CommonOptions& common) {
       "is transliterated) and upper-cased as data entry does; entries already in a\n"
       "collection are skipped. A summary goes to standard error. Exit status 1 when a\n"
       "collection was too full to take every row; 2 for a bad file, of which nothing is\n"
-      "written.");
+      "written; 3 when a data file cannot be read or written.");
   command.add_option("FILE", options->file, "the file to import; - reads standard input")
       ->required();
   command

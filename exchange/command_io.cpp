@@ -101,12 +101,12 @@ int RunOnData(std::string_view name, const CommandContext& context,
     std::optional<DataDirectory> directory = FindDataDirectory(context.drives, context.drive, why);
     if (!directory) {
       Complain(context, name, why);
-      return kExitBad;
+      return kExitFiles;
     }
     return body(*directory);
   } catch (const FileFailure& failure) {
     Complain(context, name, failure.what());
-    return kExitBad;
+    return kExitFiles;
   }
 }
 

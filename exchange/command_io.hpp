@@ -1,6 +1,6 @@
 #pragma once
 // What the subcommands share: where their output goes, the input file, the settings, the
-// data directory, and failures as one line with exit status 2.
+// data directory, and failures as one line with their exit status.
 
 #include <functional>
 #include <optional>
@@ -63,7 +63,10 @@ struct CommandContext {
 // The subcommands' exit statuses.
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitShort = 1;  // nothing found, findings, an import that did not fit
-inline constexpr int kExitBad = 2;    // usage, a bad input file, a file that failed
+inline constexpr int kExitBad = 2;    // usage, a bad input file
+// The catalogue not installed, or a data file of it or the output that could not be read
+// or written (a full or read-only disk): not the user's command line, so a status apart.
+inline constexpr int kExitFiles = 3;
 
 // The bytes of the file named; "-" is the context's input.
 std::string ReadInputFile(const std::string& name, const CommandContext& context);
@@ -72,7 +75,7 @@ std::string InputName(const std::string& name);
 
 // Runs a subcommand's body on the data directory. A missing \PWK, and a file that cannot
 // be read or written, are one line on the error output, "platterwick NAME: ...", and exit
-// status 2.
+// status kExitFiles.
 int RunOnData(std::string_view name, const CommandContext& context,
               const std::function<int(const DataDirectory&)>& body);
 

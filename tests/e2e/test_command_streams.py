@@ -47,14 +47,14 @@ STDERR_CASES = [
     (["import", "new.csv"], 0),
     (["import", "missing.csv"], 2),
     (["export", "--format", "xml"], 2),
-    (["export", "--output", "no/such/folder/out.csv"], 2),
+    (["export", "--output", "no/such/folder/out.csv"], 3),
     (["find"], 2),
     (["print"], 2),
     (["print", "vhs"], 2),
     (["check", "--bogus"], 2),
     (["bogus"], 2),
 ]
-NOT_INSTALLED_STATUS = 2
+NOT_INSTALLED_STATUS = 3
 SUBCOMMANDS = [["export"], ["import", "new.csv"], ["find", "x"], ["print", "cd"], ["check"]]
 
 
