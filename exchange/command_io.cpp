@@ -104,6 +104,9 @@ int RunOnData(std::string_view name, const CommandContext& context,
       return kExitFiles;
     }
     return body(*directory);
+  } catch (const BadRequest& refused) {
+    Complain(context, name, refused.what());
+    return kExitBad;
   } catch (const FileFailure& failure) {
     Complain(context, name, failure.what());
     return kExitFiles;

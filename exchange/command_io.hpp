@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,12 @@
 #include "host/settings.hpp"
 
 namespace pwk::exchange {
+
+// A request the command cannot carry out as asked, found before anything is read or
+// written: one line and exit status 2, as a usage error.
+struct BadRequest : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 class Output {
  public:
