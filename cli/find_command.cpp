@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cli/exchange_options.hpp"
+#include "cli/usage_errors.hpp"
 #include "exchange/subcommands.hpp"
 
 namespace pwk::cli {
@@ -23,8 +24,9 @@ SubcommandRun SetUpFind(CLI::App& command, const CommonOptions& common) {
       "(a to z, and the code page 437 letters with both cases: \u00E7 \u00FC \u00E9 \u00E4 "
       "\u00E5 \u00E6 \u00F6 \u00F1), as\n"
       "aligned columns media, artist, title. Exit status 1 when nothing is found.");
-  command.add_option("TEXT", options->text, "the text to find, converted as import converts it")
-      ->required();
+  AskWhenMissing(command.add_option("TEXT", options->text,
+                                    "the text to find, converted as import converts it"),
+                 "what text? (quote a text of several words)");
   command.add_option("--format", options->format, "csv or json instead of columns")
       ->check(FormatValidator());
   return [options, &common] {
