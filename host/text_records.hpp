@@ -12,6 +12,8 @@
 namespace pwk::host {
 
 inline constexpr char kEndOfData = 26;
+// The mark on the offset of a line end that a 10 follows.
+inline constexpr uint32_t kLineEndFollowedBy10 = uint32_t{1} << 31;
 
 // Where one entry's two lines lie in the data: the offsets of each line's first byte and
 // of its end (the 13 that ends it, or the end of the data). A title that the end of the
@@ -46,7 +48,7 @@ class RecordScanner {
  private:
   static constexpr size_t kEnds = 4096;
   // The mark set on a line end that a 10 follows: the 10 belongs to the line end.
-  static constexpr uint32_t kFollowedBy10 = uint32_t{1} << 31;
+  static constexpr uint32_t kFollowedBy10 = kLineEndFollowedBy10;
   // Searches the bytes on from where the last search stopped, for line ends (and a 26),
   // until ends_ is full or the bytes are searched.
   void FindLineEnds(const char* bytes, size_t end, bool at_end);
@@ -152,6 +154,14 @@ class RecordCounter {
 
 // How many 13s bytes[0, n) holds.
 size_t CountCarriageReturns(const char* bytes, size_t n);
+
+// The line ends of the whole 64-byte blocks of bytes[*at, end), found by the search that
+// the scanner uses. Each is the offset of a 13, with kLineEndFollowedBy10 set when a 10
+// follows it (bytes up to readable are looked at for that 10). They go into out while 64
+// places of its room are left (places past those found may be written). The search stops
+// before a block that holds a 26; *at moves past the blocks searched.
+size_t FindBlockLineEnds(const char* bytes, size_t* at, size_t end, size_t readable, uint32_t* out,
+                         size_t room);
 
 // The ways of searching 64 bytes at a time. The best one the processor has is taken at
 // start; tests take each in turn. UseBlockSearch returns false when the processor lacks
