@@ -79,6 +79,8 @@ std::variant<ImportFile, BadFile> ReadImportFile(std::string_view bytes,
   std::optional<BadFile> bad;
   bool have_header = false;
   Columns columns;
+  std::vector<std::pair<int, std::string_view>> used;
+  size_t header_columns = 0;
   auto take = [&](const CsvRecord& record) {
     if (!have_header) {
       have_header = true;
@@ -101,7 +103,24 @@ std::variant<ImportFile, BadFile> ReadImportFile(std::string_view bytes,
         bad = BadFile{record.line, "no media column, and no --media to say which media"};
         return false;
       }
+      // The columns each row must reach: artist and title, and the column that gives the
+      // media unless --media does, or the wantlist's rows all being wishes.
+      used = {{columns.artist, "artist"}, {columns.title, "title"}};
+      if (!options.media && file.kind == ImportKind::kOwn) used.push_back({columns.media, "media"});
+      if (!options.media && file.kind == ImportKind::kDiscogs)
+        used.push_back({columns.format, "Format"});
+      header_columns = record.fields.size();
       return true;
+    }
+    // A row may lack trailing columns nobody reads, as some exports write them; one that
+    // stops before a column in use would become an entry with an empty text.
+    for (const auto& [column, name] : used) {
+      if (column >= static_cast<int>(record.fields.size())) {
+        bad = BadFile{record.line, "the row has no " + std::string(name) + " value (" +
+                                       std::to_string(record.fields.size()) + " of the header's " +
+                                       std::to_string(header_columns) + " columns)"};
+        return false;
+      }
     }
     ImportRow row;
     row.line = record.line;
