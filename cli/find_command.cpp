@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cli/exchange_options.hpp"
+#include "cli/usage_errors.hpp"
 #include "exchange/subcommands.hpp"
 
 namespace pwk::cli {
@@ -25,8 +26,9 @@ SubcommandRun SetUpFind(CLI::App& command, const CommonOptions& common) {
       "aligned columns media, artist, title. Exit status 1, with one line on standard error,\n"
       "when nothing is found (also for a character code page 437 cannot hold); 2 for an\n"
       "empty TEXT.");
-  command.add_option("TEXT", options->text, "the text to find, converted as import converts it")
-      ->required();
+  AskWhenMissing(command.add_option("TEXT", options->text,
+                                    "the text to find, converted as import converts it"),
+                 "what text? (quote a text of several words)");
   command.add_option("--format", options->format, "csv or json instead of columns")
       ->check(FormatValidator());
   return [options, &common] {

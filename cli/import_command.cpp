@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cli/exchange_options.hpp"
+#include "cli/usage_errors.hpp"
 #include "exchange/subcommands.hpp"
 
 namespace pwk::cli {
@@ -28,9 +29,10 @@ SubcommandRun SetUpImport(CLI::App& command, const CommonOptions& common) {
       "is transliterated) and upper-cased as data entry does; entries already in a\n"
       "collection are skipped. A summary goes to standard error. Exit status 1 when a\n"
       "collection was too full to take every row; 2 for a bad file, of which nothing is\n"
-      "written.");
-  command.add_option("FILE", options->file, "the file to import; - reads standard input")
-      ->required();
+      "written; 3 when a data file cannot be read or written.");
+  AskWhenMissing(
+      command.add_option("FILE", options->file, "the file to import; - reads standard input"),
+      "which file? a CSV file or a Discogs export; - reads standard input");
   command
       .add_option("--media", options->media,
                   "the collection of every row, whatever the file's media or Format says")

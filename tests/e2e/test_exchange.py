@@ -223,7 +223,7 @@ class Settings(unittest.TestCase):
                 pwk.press("d")
                 pwk.wait_text(32, 2, "Compact Disc Collection ")
                 pwk.press("n")
-                pwk.wait_text(7, 11, "This collection is full: it holds 2 entries, the most it can.")
+                pwk.wait_text(7, 11, "This collection holds 2 entries; PWK_MAX_ENTRIES allows 2.")
                 pwk.press("Esc")
                 pwk.wait_text(32, 2, "Compact Disc Collection ")
                 pwk.press("Esc", "Esc")

@@ -76,7 +76,7 @@ TEST_F(ExportTest, ToAFileReplacedWhole) {
 
 TEST_F(ExportTest, AMissingFileIsOneLineAndNoOutput) {
   std::filesystem::remove(drive.Data("ETDATA.DAT"));
-  EXPECT_EQ(Export({}), 2);
+  EXPECT_EQ(Export({}), 3);
   EXPECT_EQ(out.text, "");
   EXPECT_EQ(err.text, "platterwick export: cannot open for reading: " + drive.Data("ETDATA.DAT") +
                           ": No such file or directory (run-time error 2)\n");
@@ -102,13 +102,13 @@ TEST_F(ExportTest, TheDriveWithAPwkOrTheOneChosen) {
   ASSERT_EQ(RunExport({{'D'}, Format::kCsv, ""}, context), 0) << err.text;
   EXPECT_EQ(out.text, "media,artist,title\r\ncd,ON D,TITLE\r\n");
   std::filesystem::remove_all(d.Root() + "/PWK");
-  EXPECT_EQ(RunExport({}, context), 2);
+  EXPECT_EQ(RunExport({}, context), 3);
   EXPECT_EQ(err.text,
             "platterwick export: Platterwick is not installed: neither drive C nor drive D has a "
             "\\PWK (run platterwick without arguments to install it)\n");
   context.drive = 'D';
   err.text.clear();
-  EXPECT_EQ(RunExport({}, context), 2);
+  EXPECT_EQ(RunExport({}, context), 3);
   EXPECT_EQ(err.text,
             "platterwick export: Platterwick is not installed on drive D: it has no \\PWK (" +
                 d.Root() + "/PWK)\n");

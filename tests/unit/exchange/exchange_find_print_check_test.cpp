@@ -153,6 +153,14 @@ TEST_F(FindTest, ManyMatchesInFileOrderEachEntryOnce) {
   EXPECT_EQ(RunFind({"SILVERABBA", std::nullopt}, Context()), 1);
 }
 
+TEST_F(FindTest, BadTextAndMissingFiles) {
+  EXPECT_EQ(RunFind({"\xFF", std::nullopt}, Context()), 2);
+  EXPECT_EQ(err.text, "platterwick find: the text to find is not UTF-8\n");
+  std::filesystem::remove(drive.Data("CTDATA.DAT"));
+  EXPECT_EQ(RunFind({"a", std::nullopt}, Context()), 3);
+  EXPECT_NE(err.text.find("CTDATA.DAT: No such file or directory"), std::string::npos);
+}
+
 class PrintTest : public DataTest {
  protected:
   void SetUp() override {
@@ -209,7 +217,7 @@ TEST_F(PrintTest, APrinterSetToUtf8PrintsThePKeyListingAsGlyphs) {
 
 TEST_F(PrintTest, AMissingProfileIsNamed) {
   std::filesystem::remove(drive.Data("CONFIG.DAT"));
-  EXPECT_EQ(RunPrint({'D', std::nullopt}, Context()), 2);
+  EXPECT_EQ(RunPrint({'D', std::nullopt}, Context()), 3);
   EXPECT_EQ(out.text, "");
   EXPECT_EQ(err.text, "platterwick print: cannot open for reading: " + drive.Data("CONFIG.DAT") +
                           ": No such file or directory\n");

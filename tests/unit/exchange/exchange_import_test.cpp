@@ -436,7 +436,7 @@ TEST(Import, AFailedWriteLeavesEveryFileAsItWas) {
     const int status = testing::WithWriteFault({c.bytes_allowed, ENOSPC}, [&] {
       return RunImport({input, std::nullopt, false, false}, context);
     });
-    EXPECT_EQ(status, 2);
+    EXPECT_EQ(status, 3);
     EXPECT_EQ(drive.Read("CDDATA.DAT"), "OLD\r\nONE\r\n");
     EXPECT_EQ(drive.Read("CTDATA.DAT"), "");
     EXPECT_EQ(std::count(err.text.begin(), err.text.end(), '\n'), 1) << err.text;
