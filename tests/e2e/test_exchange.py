@@ -321,6 +321,30 @@ class Check(unittest.TestCase):
             self.assertEqual(drive.read(".pwk-CDDATA.DAT-x1Y2z3"), b"half")
 
 
+class CheckOfWhatIsNoFile(unittest.TestCase):
+    """A FIFO or a directory in place of CDDATA.DAT is said, never read: the check ends (a
+    FIFO opened for reading would wait for a writer for ever)."""
+
+    def test_a_fifo_and_a_directory_as_the_collection(self):
+        for kind, make, summary in (
+                ("FIFO", os.mkfifo, b"CDDATA.DAT: a FIFO (named pipe), not a regular file\n"),
+                ("directory", os.mkdir, b"CDDATA.DAT: a directory, not a regular file\n")):
+            with self.subTest(kind), Drive() as drive:
+                os.remove(drive.path("CDDATA.DAT"))
+                make(drive.path("CDDATA.DAT"))
+                env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": "C.UTF-8",
+                       "HOME": drive.base}
+                env.update(drive.env())
+                done = subprocess.run(["timeout", "20", os.path.join(DIST, "platterwick"),
+                                       "check"], env=env, capture_output=True)
+                self.assertEqual(done.returncode, 1, done.stderr)
+                self.assertEqual(done.stderr, b"")
+                self.assertIn(summary + b"  not read: the catalogue can neither read its "
+                              b"entries nor save them there\nCTDATA.DAT: 0 entries\n",
+                              done.stdout)
+                self.assertTrue(done.stdout.endswith(b"1 finding.\n"), done.stdout)
+
+
 class RoundTrip(unittest.TestCase):
     def test_export_then_import_as_is_into_an_empty_catalogue(self):
         text = bytes(b for b in range(0, 256) if b not in (13, 26))

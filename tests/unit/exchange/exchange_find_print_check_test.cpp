@@ -231,7 +231,7 @@ TEST(CheckCollection, TheFileFormatFixtures) {
     std::vector<std::string> findings;
   } cases[] = {
       {"empty", "0 entries", {}},
-      {"empty_first_artist", "2 entries", {}},
+      {"empty_first_artist", "2 entries", {"line 1: an entry with an empty artist"}},
       {"eof_mark", "1 entry", {}},
       {"cr_only", "2 entries", {"lines 1, 2, 3, 4: ended by CR alone, without LF"}},
       {"eof_mark_inside",
@@ -248,7 +248,9 @@ TEST(CheckCollection, TheFileFormatFixtures) {
        "1 entry",
        {"line 1: longer than the screens keep (30 characters for an artist, 45 for a title); the "
         "catalogue cuts them"}},
-      {"one_empty_line", "1 entry", {"line 1: an artist line without its title line"}},
+      {"one_empty_line",
+       "1 entry",
+       {"line 1: an artist line without its title line", "line 1: an entry with an empty artist"}},
       {"open_last_line", "1 entry", {"line 2: the last line has no line end"}},
   };
   const auto corpus =
@@ -286,16 +288,20 @@ TEST_F(CheckTest, NothingOnFilesTheProgramWrote) {
   const std::string csv = drive.Root() + "/new.csv";
   testing::WriteHostFile(csv, "media,artist,title\ncd,queen,innuendo\nalbum,yes,fragile\n");
   ASSERT_EQ(RunImport({csv, std::nullopt, false, false}, Context()), 0) << err.text;
-  EXPECT_EQ(RunCheck(Context()), 0) << out.text;
+  // Only the empty entry that data entry was given is said.
+  EXPECT_EQ(RunCheck(Context()), 1) << out.text;
   EXPECT_EQ(out.text, "Checking \\PWK of drive C (" + drive.Root() +
                           "/PWK)\n"
                           "CDDATA.DAT: 3 entries\n"
+                          "  line 3: an entry with an empty artist\n"
+                          "  line 4: an entry with an empty title: the edit screen cannot reach "
+                          "it\n"
                           "CTDATA.DAT: 0 entries\n"
                           "ETDATA.DAT: 0 entries\n"
                           "ALDATA.DAT: 1 entry\n"
                           "WISHFILE.DAT: 1 entry\n"
                           "CONFIG.DAT: set up\n"
-                          "No findings.\n");
+                          "2 findings.\n");
 }
 
 TEST_F(CheckTest, EachFindingAndNothingChanged) {
