@@ -81,6 +81,14 @@ int RunInstaller(const fs::path& programs) {
 
 }  // namespace
 
+std::string NotInstalledMessage(char drive) {
+  if (drive != 0)
+    return std::string("Platterwick is not installed on drive ") + drive + ": there is no " +
+           InstalledFolder(drive).string() + " (platterwick --drive " + drive + " installs it)";
+  return "Platterwick is not installed: there is no " + InstalledFolder('C').string() + " or " +
+         InstalledFolder('D').string() + " (platterwick installs it: choose drive C or D)";
+}
+
 char InstalledDrive(char chosen) {
   for (char drive : {'C', 'D'}) {
     if ((chosen == 0 || chosen == drive) && IsInstalled(drive)) return drive;
@@ -124,13 +132,7 @@ int Launch(char drive) {
                             std::strerror(errno) + "\n");
     return 1;
   }
-  if (drive) {
-    cli::SayOnStandardError(std::string("Platterwick is not installed on drive ") + drive +
-                            ": run it again and choose " + drive + ".\n");
-  } else {
-    cli::SayOnStandardError(
-        "Platterwick is not installed: run it again and choose drive C or D.\n");
-  }
+  cli::SayOnStandardError(NotInstalledMessage(drive) + "\n");
   return 1;
 }
 

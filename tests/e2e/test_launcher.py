@@ -37,8 +37,11 @@ class Starts(unittest.TestCase):
             s.wait_text(18, 8, QUESTION)
             s.press("Esc")
             self.assertEqual(s.wait_exit(), 1)
-            self.assertIn("Platterwick is not installed: run it again and choose drive C or D.",
-                          s.output())
+            # Where it looked, and what installs.
+            self.assertIn("Platterwick is not installed: there is no %s/PWK or %s/PWK"
+                          " (platterwick installs it: choose drive C or D)"
+                          % (self.drive.root, self.drive.root_d),
+                          s.output().replace("\r\n", ""))
         self.assertFalse(os.path.exists(self.drive.root))
         self.assertEqual(os.listdir(self.drive.root_d), [])
 
