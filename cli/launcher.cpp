@@ -50,9 +50,10 @@ bool IsInstalled(char drive) {
   return fs::is_directory(InstalledFolder(drive), ec);
 }
 
-// INSTALL.EXE in the programs' folder, which it copies from; waits for it as a shell
-// does, letting the terminal's Ctrl-C reach the installer alone. Returns its exit status.
-int RunInstaller(const fs::path& programs) {
+// INSTALL.EXE in the programs' folder, which it copies from, told the drive when one was
+// chosen (it then asks nothing); waits for it as a shell does, letting the terminal's
+// Ctrl-C reach the installer alone. Returns its exit status.
+int RunInstaller(const fs::path& programs, char drive) {
   struct sigaction ignore {
   }, old_interrupt{}, old_quit{};
   ignore.sa_handler = SIG_IGN;
@@ -63,6 +64,7 @@ int RunInstaller(const fs::path& programs) {
   host::SpawnRequest request;
   request.program = installer.string();
   request.working_directory = programs.string();
+  if (drive != 0) request.args = {"--drive", std::string(1, drive)};
   // The installer gets the handling this program had, not the ignoring done here.
   if (old_interrupt.sa_handler != SIG_IGN) request.default_signals.push_back(SIGINT);
   if (old_quit.sa_handler != SIG_IGN) request.default_signals.push_back(SIGQUIT);
@@ -116,7 +118,9 @@ int Launch(char drive) {
   }
   AnchorDriveRoots();
   if (InstalledDrive(drive) == 0) {
-    int outcome = RunInstaller(programs);
+    // Only a drive without \PWK is ever offered: the one chosen, else C or D when
+    // neither has one.
+    int outcome = RunInstaller(programs, drive);
     if (outcome != 0) return outcome;
   }
   if (char installed = InstalledDrive(drive)) {
