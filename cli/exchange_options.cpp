@@ -12,9 +12,9 @@ CLI::Validator MediaValidator() {
   return CLI::Validator(
       [](std::string& value) -> std::string {
         if (exchange::MediaByName(value)) return {};
-        return "\"" + value + "\" is not a media: cd, tape, album, 8track or wish";
+        return exchange::UnknownMedia(value);
       },
-      "cd|tape|album|8track|wish");
+      "cd|tape|8track|album|wish");
 }
 
 CLI::Validator FormatValidator() {

@@ -113,11 +113,11 @@ TEST_F(ExportTest, TheDriveWithAPwkOrTheOneChosen) {
                           d.Root() + "/PWK (platterwick --drive D installs it)\n");
 }
 
-// Texts holding every byte a text can hold: 1 to 255 but 13 (a line end) and 26 (the end
+// Texts holding every byte a text can hold: 0 to 255 but 13 (a line end) and 26 (the end
 // of the data), spread over the five files, each file a few entries.
 std::vector<std::string> EveryByteFiles() {
   std::string bytes;
-  for (int byte = 1; byte < 256; ++byte)
+  for (int byte = 0; byte < 256; ++byte)
     if (byte != 13 && byte != 26) bytes += static_cast<char>(byte);
   std::vector<std::string> files(kDataFiles.size());
   size_t at = 0;
@@ -128,8 +128,10 @@ std::vector<std::string> EveryByteFiles() {
     file += bytes.substr(std::min(at, bytes.size()), 45) + "\r\n";
     at += 45;
   }
-  // Also: a text that begins with 10, empty texts, and an entry twice.
+  // Also: a text that begins with 10, empty texts, an entry twice, and byte 0 at either
+  // end of a text and alone.
   files[0] += "\n\x01\r\n\r\n\r\n\r\nSAME\r\nTWICE\r\nSAME\r\nTWICE\r\n";
+  files[1] += std::string("\0A\0\r\n\0\r\n", 8);
   return files;
 }
 
