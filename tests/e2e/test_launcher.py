@@ -146,7 +146,7 @@ class CommandLine(unittest.TestCase):
             (["find"], "find: what text?"),
             (["find", "sigur", "ros", "live"],
              "find: the following arguments were not expected: ros live"),
-            (["export", "--media"], "export: --media needs a value: cd, tape, album, 8track"
+            (["export", "--media"], "export: --media needs a value: cd, tape, 8track, album"
                                     " or wish"),
         ]
         for args, words in cases:
