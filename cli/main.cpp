@@ -2,6 +2,7 @@
 // the subcommands that work on its data from the command line.
 #include <vector>
 
+#include "cli/add_command.hpp"
 #include "cli/check_command.hpp"
 #include "cli/command_line.hpp"
 #include "cli/export_command.hpp"
@@ -21,6 +22,7 @@ const std::vector<pwk::cli::Subcommand> kSubcommands = {
     {"print", "the alphabetical listing of a collection, as the P key prints it",
      pwk::cli::SetUpPrint},
     {"check", "report what a user should know about the data files", pwk::cli::SetUpCheck},
+    {"add", "add one entry, unless that collection holds it already", pwk::cli::SetUpAdd},
 };
 
 }  // namespace
