@@ -9,6 +9,7 @@
 #include "cli/find_command.hpp"
 #include "cli/import_command.hpp"
 #include "cli/launcher.hpp"
+#include "cli/own_command.hpp"
 #include "cli/print_command.hpp"
 
 namespace {
@@ -23,6 +24,7 @@ const std::vector<pwk::cli::Subcommand> kSubcommands = {
      pwk::cli::SetUpPrint},
     {"check", "report what a user should know about the data files", pwk::cli::SetUpCheck},
     {"add", "add one entry, unless that collection holds it already", pwk::cli::SetUpAdd},
+    {"own", "do I own it? the entries of a text, owned and wished for", pwk::cli::SetUpOwn},
 };
 
 }  // namespace
