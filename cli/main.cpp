@@ -9,6 +9,7 @@
 #include "cli/find_command.hpp"
 #include "cli/import_command.hpp"
 #include "cli/launcher.hpp"
+#include "cli/move_command.hpp"
 #include "cli/own_command.hpp"
 #include "cli/print_command.hpp"
 
@@ -25,6 +26,7 @@ const std::vector<pwk::cli::Subcommand> kSubcommands = {
     {"check", "report what a user should know about the data files", pwk::cli::SetUpCheck},
     {"add", "add one entry, unless that collection holds it already", pwk::cli::SetUpAdd},
     {"own", "do I own it? the entries of a text, owned and wished for", pwk::cli::SetUpOwn},
+    {"move", "move one entry, from the wish list by default, in one change", pwk::cli::SetUpMove},
 };
 
 }  // namespace
