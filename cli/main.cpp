@@ -12,6 +12,7 @@
 #include "cli/move_command.hpp"
 #include "cli/own_command.hpp"
 #include "cli/print_command.hpp"
+#include "cli/remove_command.hpp"
 
 namespace {
 
@@ -27,6 +28,7 @@ const std::vector<pwk::cli::Subcommand> kSubcommands = {
     {"add", "add one entry, unless that collection holds it already", pwk::cli::SetUpAdd},
     {"own", "do I own it? the entries of a text, owned and wished for", pwk::cli::SetUpOwn},
     {"move", "move one entry, from the wish list by default, in one change", pwk::cli::SetUpMove},
+    {"remove", "take one entry out of a collection", pwk::cli::SetUpRemove},
 };
 
 }  // namespace
