@@ -13,6 +13,7 @@
 #include "cli/own_command.hpp"
 #include "cli/print_command.hpp"
 #include "cli/remove_command.hpp"
+#include "cli/standard_streams.hpp"
 
 namespace {
 
@@ -34,5 +35,6 @@ const std::vector<pwk::cli::Subcommand> kSubcommands = {
 }  // namespace
 
 int main(int argc, char** argv) {
+  pwk::cli::TakeClosedStandardDescriptors();
   return pwk::cli::RunCommandLine(argc, argv, kSubcommands, pwk::launcher::Launch);
 }

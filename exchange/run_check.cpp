@@ -38,7 +38,7 @@ int RunCheck(const CommandContext& context) {
         missing(FileName(path));
         continue;
       }
-      report(FileName(path), CheckCollection(ReadBytes(path), context.settings.max_entries));
+      report(FileName(path), CheckCollectionFile(path, context.settings.max_entries));
     }
     const std::string config = DataFile(directory, kConfigName);
     if (FileExists(config))

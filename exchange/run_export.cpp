@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "exchange/media_names.hpp"
+#include "exchange/output_target.hpp"
 #include "exchange/subcommands.hpp"
 #include "host/data_lock.hpp"
 
@@ -21,6 +23,10 @@ struct Loaded {
 
 int RunExport(const ExportRequest& request, const CommandContext& context) {
   return RunOnData("export", context, [&](const DataDirectory& directory) {
+    const bool to_file = !IsStandardOutput(request.output);
+    // Looked at first: a target refused is refused before anything is read.
+    std::optional<OutputTarget> target;
+    if (to_file) target.emplace(request.output, context.drives);
     // Every file is read before anything is written, so a file that fails leaves no half
     // an export behind.
     std::vector<Loaded> loaded;
@@ -36,7 +42,6 @@ int RunExport(const ExportRequest& request, const CommandContext& context) {
         loaded.push_back({letter, std::move(store), count});
       }
     }
-    const bool to_file = !request.output.empty();
     std::string out;
     if (to_file) {
       // Most glyphs are one byte of UTF-8: the texts, a little more, and each line's own.
@@ -62,7 +67,7 @@ int RunExport(const ExportRequest& request, const CommandContext& context) {
     }
     writer.End(out);
     if (to_file)
-      WriteBytes(request.output, out);
+      target->Write(out, *context.out);
     else
       context.out->Write(out);
     return kExitDone;

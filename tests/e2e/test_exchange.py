@@ -223,7 +223,7 @@ class Settings(unittest.TestCase):
                 pwk.press("d")
                 pwk.wait_text(32, 2, "Compact Disc Collection ")
                 pwk.press("n")
-                pwk.wait_text(7, 11, "This collection is full: it holds 2 entries, the most it can.")
+                pwk.wait_text(7, 11, "This collection holds 2 entries; PWK_MAX_ENTRIES allows 2.")
                 pwk.press("Esc")
                 pwk.wait_text(32, 2, "Compact Disc Collection ")
                 pwk.press("Esc", "Esc")
@@ -272,8 +272,22 @@ class CommandLines(unittest.TestCase):
                     status, out, err = platterwick(drive, *args)
                     self.assertEqual(status, 0, err)
                     self.assertEqual(out, b"cd  " + found + b"  T\n")
-            status, _, _ = platterwick(drive, "find", "nothing like it")
-            self.assertEqual(status, 1)
+            status, out, err = platterwick(drive, "find", "nothing like it")
+            self.assertEqual((status, out, err),
+                             (1, b"", 'platterwick find: no entry holds "nothing like it"\n'))
+
+    def test_find_folds_accents_and_refuses_empty_text(self):
+        with Drive(files={"CDDATA.DAT": b"SIGUR R\xa2S\r\nT\r\nBJ\x94RK\r\nDEBUT\r\n",
+                          "ALDATA.DAT": b"D\x82J\x85 VU\r\nX\r\n"}) as drive:
+            for text, found in (("sigur ros", b"cd  SIGUR R\xc3\xb3S  T\n"),
+                                ("bjork", b"cd  BJ\xc3\xb6RK  DEBUT\n"),
+                                ("D\u00c9J\u00c0", b"album  D\xc3\xa9J\xc3\xa0 VU  X\n")):
+                with self.subTest(text=text):
+                    status, out, err = platterwick(drive, "find", text)
+                    self.assertEqual((status, err), (0, ""))
+                    self.assertEqual(out, found)
+            status, out, err = platterwick(drive, "find", "")
+            self.assertEqual((status, out, err.count("\n")), (2, b"", 1), err)
 
 
 class Check(unittest.TestCase):
@@ -309,11 +323,11 @@ class Check(unittest.TestCase):
 
 class RoundTrip(unittest.TestCase):
     def test_export_then_import_as_is_into_an_empty_catalogue(self):
-        text = bytes(b for b in range(1, 256) if b not in (13, 26))
+        text = bytes(b for b in range(0, 256) if b not in (13, 26))
         files = {}
         names = ("CDDATA.DAT", "CTDATA.DAT", "ALDATA.DAT", "ETDATA.DAT", "WISHFILE.DAT")
         for i, name in enumerate(names):
-            chunk = text[i * 50:(i + 1) * 50]
+            chunk = text[i * 51:(i + 1) * 51]
             files[name] = chunk[:30] + b"\r\n" + chunk[30:] + b"\r\n"
         with Drive(files=files) as drive:
             status, exported, err = platterwick(drive, "export")
@@ -326,7 +340,7 @@ class RoundTrip(unittest.TestCase):
                 self.assertEqual(drive.read(name), files[name], name)
             status, again, _ = platterwick(drive, "export", "--format", "json")
             self.assertEqual(status, 0)
-            self.assertTrue(again.startswith(b'[\n{"media":"cd","artist":"\xe2\x98\xba'), again[:40])
+            self.assertTrue(again.startswith(b'[\n{"media":"cd","artist":"\xe2\x90\x80\xe2\x98\xba'), again[:40])
 
 
 if __name__ == "__main__":
