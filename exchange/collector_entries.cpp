@@ -26,11 +26,11 @@ size_t LineEnd(const DataLine& line) {
 }  // namespace
 
 std::string MatchKey(std::string_view cp437) {
-  return UpperCase437(cp437);
+  return SearchKey(cp437);
 }
 
 bool HoldsKey(std::string_view cp437, std::string_view key) {
-  return ContainsIgnoringCase(cp437, key);
+  return MatchesQuery(cp437, key);
 }
 
 bool SameEntry(const Entry& a, const Entry& b) {
@@ -57,13 +57,17 @@ TypedText EntryText(std::string_view utf8, size_t width, std::string_view what) 
   return text;
 }
 
-std::optional<std::string> SearchKey(std::string_view utf8, std::string_view name,
-                                     const CommandContext& context) {
+std::optional<std::string> QueryOf(std::string_view utf8, std::string_view name,
+                                   const CommandContext& context) {
   if (!IsUtf8(utf8)) {
     Complain(context, name, "the text to look for is not UTF-8");
     return std::nullopt;
   }
-  return MatchKey(UpcaseText(ToCp437(utf8, Conversion::kTyped).bytes));
+  if (utf8.empty()) {
+    Complain(context, name, "the text to look for is empty");
+    return std::nullopt;
+  }
+  return QueryKey(utf8).value_or(std::string(kMatchesNothing));
 }
 
 HeldFile ReadHeld(const DataDirectory& directory, char media) {

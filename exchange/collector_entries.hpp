@@ -14,7 +14,7 @@
 
 namespace pwk::exchange {
 
-// The form an artist or title is compared in: case folded as find folds it.
+// The form an artist or title is compared in: case and accents folded as find folds them.
 std::string MatchKey(std::string_view cp437);
 // Whether the text holds a key made by MatchKey.
 bool HoldsKey(std::string_view cp437, std::string_view key);
@@ -30,10 +30,12 @@ struct TypedText {
   std::string problem;  // set when it cannot be taken: not UTF-8, empty
 };
 TypedText EntryText(std::string_view utf8, size_t width, std::string_view what);
-// A text to look for, as a MatchKey; nullopt when it is not UTF-8, and then one line for
-// the subcommand `name` on the error output.
-std::optional<std::string> SearchKey(std::string_view utf8, std::string_view name,
-                                     const CommandContext& context);
+// A text to look for, as a key HoldsKey takes; nullopt when it is not UTF-8 or empty, and
+// then one line for the subcommand `name` on the error output.
+std::optional<std::string> QueryOf(std::string_view utf8, std::string_view name,
+                                   const CommandContext& context);
+// The key of a text that nothing can match: no text of a data file holds a 13.
+inline constexpr std::string_view kMatchesNothing = "\r";
 
 inline constexpr std::string_view kDryRunNote = "Dry run: nothing was written.\n";
 

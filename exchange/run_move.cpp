@@ -10,7 +10,7 @@ int RunMove(const MoveRequest& request, const CommandContext& context) {
     Complain(context, "move", "--to and --from name the same media: " + Spoken(request.to));
     return kExitBad;
   }
-  const std::optional<std::string> key = SearchKey(request.text, "move", context);
+  const std::optional<std::string> key = QueryOf(request.text, "move", context);
   if (!key) return kExitBad;
   return RunOnData("move", context, [&](const DataDirectory& directory) {
     // Added and taken out in one change, read and written in one turn on the lock.

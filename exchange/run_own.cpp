@@ -10,7 +10,7 @@
 namespace pwk::exchange {
 
 int RunOwn(const OwnRequest& request, const CommandContext& context) {
-  const std::optional<std::string> key = SearchKey(request.text, "own", context);
+  const std::optional<std::string> key = QueryOf(request.text, "own", context);
   if (!key) return kExitBad;
   return RunOnData("own", context, [&](const DataDirectory& directory) {
     std::vector<std::vector<std::string>> owned;

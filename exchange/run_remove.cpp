@@ -6,7 +6,7 @@
 namespace pwk::exchange {
 
 int RunRemove(const RemoveRequest& request, const CommandContext& context) {
-  const std::optional<std::string> key = SearchKey(request.text, "remove", context);
+  const std::optional<std::string> key = QueryOf(request.text, "remove", context);
   if (!key) return kExitBad;
   return RunOnData("remove", context, [&](const DataDirectory& directory) {
     host::DataLock lock(directory.path, request.dry_run ? host::DataLock::Mode::kShared

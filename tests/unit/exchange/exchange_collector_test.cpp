@@ -94,6 +94,12 @@ TEST_F(CollectorTest, AddLooksInTheFiveFilesFirst) {
        1,
        "Already in Compact Discs: BJ\u00F6RK - POST; nothing added.\n",
        {{"CDDATA.DAT", "BJ\x99RK\r\nPOST\r\n"}}},
+      {"held with the accent, asked without it",
+       {'D', "Bjork", "post"},
+       {{"CDDATA.DAT", "BJ\x99RK\r\nPOST\r\n"}},
+       1,
+       "Already in Compact Discs: BJORK - POST; nothing added.\n",
+       {{"CDDATA.DAT", "BJ\x99RK\r\nPOST\r\n"}}},
       {"on the wish list: taken off it in the same change",
        {'D', "fleetwood mac", "rumours"},
        {{"WISHFILE.DAT", nevermind + rumours}},
@@ -182,6 +188,7 @@ TEST_F(CollectorTest, OwnGroupsOwnedAndWished) {
        "You own:\n  cd     NIRVANA  NEVERMIND\n  album  nirvana  bleach\n"
        "On your wish list:\n  NIRVANA  IN UTERO\n"},
       {"bj\u00D6rk", 0, "You own:\n  cd  BJ\u00D6RK  DEBUT\nNot on your wish list.\n"},
+      {"BJORK", 0, "You own:\n  cd  BJ\u00D6RK  DEBUT\nNot on your wish list.\n"},
       {"gold", 1, "Not in your collections.\nOn your wish list:\n  ABBA  GOLD\n"},
       {"Rumours", 1,
        "Nothing matches \"Rumours\": not in your collections, not on your wish list.\n"},
@@ -192,6 +199,8 @@ TEST_F(CollectorTest, OwnGroupsOwnedAndWished) {
   }
   EXPECT_EQ(RunOwn({"\xC0"}, Context()), 2);
   EXPECT_EQ(err.text, "platterwick own: the text to look for is not UTF-8\n");
+  EXPECT_EQ(RunOwn({""}, Context()), 2);
+  EXPECT_EQ(err.text, "platterwick own: the text to look for is empty\n");
 }
 
 TEST_F(CollectorTest, MoveAndRemoveTakeTheOneEntryNamed) {
