@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cli/add_command.hpp"
+#include "cli/backup_command.hpp"
 #include "cli/check_command.hpp"
 #include "cli/command_line.hpp"
 #include "cli/export_command.hpp"
@@ -30,6 +31,7 @@ const std::vector<pwk::cli::Subcommand> kSubcommands = {
     {"own", "do I own it? the entries of a text, owned and wished for", pwk::cli::SetUpOwn},
     {"move", "move one entry, from the wish list by default, in one change", pwk::cli::SetUpMove},
     {"remove", "take one entry out of a collection", pwk::cli::SetUpRemove},
+    {"backup", "write the six data files into one tar.gz with a manifest", pwk::cli::SetUpBackup},
 };
 
 }  // namespace
