@@ -14,6 +14,7 @@
 #include "cli/own_command.hpp"
 #include "cli/print_command.hpp"
 #include "cli/remove_command.hpp"
+#include "cli/restore_command.hpp"
 #include "cli/standard_streams.hpp"
 
 namespace {
@@ -32,6 +33,8 @@ const std::vector<pwk::cli::Subcommand> kSubcommands = {
     {"move", "move one entry, from the wish list by default, in one change", pwk::cli::SetUpMove},
     {"remove", "take one entry out of a collection", pwk::cli::SetUpRemove},
     {"backup", "write the six data files into one tar.gz with a manifest", pwk::cli::SetUpBackup},
+    {"restore", "put the six data files of a backup back, all of them or none",
+     pwk::cli::SetUpRestore},
 };
 
 }  // namespace
