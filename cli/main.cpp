@@ -16,6 +16,7 @@
 #include "cli/remove_command.hpp"
 #include "cli/restore_command.hpp"
 #include "cli/standard_streams.hpp"
+#include "cli/stats_command.hpp"
 
 namespace {
 
@@ -35,6 +36,7 @@ const std::vector<pwk::cli::Subcommand> kSubcommands = {
     {"backup", "write the six data files into one tar.gz with a manifest", pwk::cli::SetUpBackup},
     {"restore", "put the six data files of a backup back, all of them or none",
      pwk::cli::SetUpRestore},
+    {"stats", "counts, top artists, duplicates and first letters", pwk::cli::SetUpStats},
 };
 
 }  // namespace
