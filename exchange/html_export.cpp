@@ -259,26 +259,25 @@ void AppendScriptJsonString(std::string& out, std::string_view cp437) {
   // Every byte's glyph is a printable character, so only these three need a form of
   // their own; each is its own glyph.
   out += '"';
-  for (;;) {
-    const size_t special = cp437.find_first_of("\"\\<");
-    AppendGlyphsAsUtf8(out, cp437.substr(0, special));
-    if (special == std::string_view::npos) break;
-    switch (cp437[special]) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      default:
-        out += "\\u003c";
-    }
-    cp437.remove_prefix(special + 1);
+  size_t run = 0;
+  for (size_t at = 0; at < cp437.size(); ++at) {
+    const char c = cp437[at];
+    if (c != '"' && c != '\\' && c != '<') continue;
+    AppendGlyphsAsUtf8(out, cp437.substr(run, at - run));
+    out += c == '<' ? "\\u003c" : c == '"' ? "\\\"" : "\\\\";
+    run = at + 1;
   }
+  AppendGlyphsAsUtf8(out, cp437.substr(run));
   out += '"';
 }
 
 void AppendHtmlCatalogue(std::string& out, const HtmlCatalogue& catalogue) {
+  // Most glyphs are one byte of UTF-8: the texts, a little more, and each entry's own.
+  size_t text = kHtmlPageStyle.size() + kHtmlPageScript.size() + 8192;
+  for (const HtmlCollection& collection : catalogue.collections)
+    for (int slot = 1; collection.store != nullptr && slot <= collection.count; ++slot)
+      text += collection.store->Artist(slot).size() + collection.store->Title(slot).size() + 6;
+  out.reserve(out.size() + text + text / 4);
   std::string heading = "Music catalogue";
   const std::string name = Joined({catalogue.owner.name});
   if (!name.empty()) heading += " of " + GlyphsAsUtf8(name);

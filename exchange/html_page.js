@@ -2,7 +2,7 @@
   'use strict';
   // Rows put on the page at a time: the first ones show at once however large the
   // catalogue; the rest follow on request, and all of them before printing.
-  var STEP = 100;
+  var STEP = 50;
   var doc = document;
   var root = doc.documentElement;
   var input = doc.getElementById('q');
@@ -21,12 +21,20 @@
   };
   var SPECIAL = /[\u00df\u00f8\u00e6\u0153\u00f0\u0111\u0142\u00fe\u0131]/g;
   var MARKS = /[\u0300-\u036f]/g;
-  var WIDE = /[^\x00-\x7f]/;
+  var WIDE = /[^\x00-\x7f]/g;
+  // The texts hold few distinct characters (a glyph for each byte): each is folded once.
+  var folded = Object.create(null);
   function plain(c) { return PLAIN[c]; }
+  function foldChar(c) {
+    var f = folded[c];
+    if (f === undefined) {
+      f = c.normalize('NFD').replace(MARKS, '').replace(SPECIAL, plain);
+      folded[c] = f;
+    }
+    return f;
+  }
   function fold(text) {
-    var low = text.toLowerCase();
-    if (!WIDE.test(low)) return low;
-    return low.normalize('NFD').replace(MARKS, '').replace(SPECIAL, plain);
+    return text.toLowerCase().replace(WIDE, foldChar);
   }
 
   var rowModel = doc.createElement('tr');
