@@ -34,16 +34,20 @@ def entries(*pairs):
     return b"".join(artist + b"\r\n" + title + b"\r\n" for artist, title in pairs)
 
 
-def export_html(drive, *args):
-    """platterwick export --format html into a file of the drive's folder: its path."""
-    path = os.path.join(drive.base, "catalogue.html")
+def platterwick(drive, *args):
+    """The platterwick command on the drive at the harness's date: the finished process."""
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": "C.UTF-8",
            "LC_ALL": "C.UTF-8", "HOME": drive.base}
     env.update(drive.env())
     env.update(Clock().env())
-    done = subprocess.run([os.path.join(DIST, "platterwick"), "export", "--format", "html",
-                           "--output", path] + list(args), env=env, capture_output=True,
-                          timeout=60)
+    return subprocess.run([os.path.join(DIST, "platterwick")] + list(args), env=env,
+                          capture_output=True, timeout=60)
+
+
+def export_html(drive, *args):
+    """platterwick export --format html into a file of the drive's folder: its path."""
+    path = os.path.join(drive.base, "catalogue.html")
+    done = platterwick(drive, "export", "--format", "html", "--output", path, *args)
     if done.returncode != 0 or done.stdout:
         raise AssertionError("export failed (%d): %s" % (done.returncode, done.stderr.decode()))
     return path
@@ -69,6 +73,19 @@ SORT_FILES = {
 # Each within an artist's 30 characters.
 HOSTILE = ["<script>pwned=1</script>", "<img src=x onerror=\"pwned=2\">", "&amp;", "\"",
            "</table>", "</script><script>pwned=3", "<!-- <script>", "' onmouseover='pwned=4"]
+
+
+class CommandLine(unittest.TestCase):
+    def test_the_format_named_among_the_others_and_standard_output(self):
+        with Drive(files={"CDDATA.DAT": entries((b"ABBA", b"GOLD"))}) as drive:
+            done = platterwick(drive, "export", "--format", "xml")
+            self.assertEqual((done.returncode, done.stdout), (2, b""))
+            self.assertIn('"xml" is not a format: csv, json or html', done.stderr.decode())
+            self.assertEqual(done.stderr.count(b"\n"), 1)
+            done = platterwick(drive, "export", "--format", "html")
+            self.assertEqual((done.returncode, done.stderr), (0, b""))
+            with open(export_html(drive), "rb") as f:
+                self.assertEqual(done.stdout, f.read())
 
 
 class Browser:
