@@ -43,7 +43,8 @@ SubcommandRun SetUpExport(CLI::App& command, const CommonOptions& common) {
   command.add_option("--format", options->format, "csv (the default), json or html")
       ->check(ExportFormatValidator());
   command.add_option("--output", options->output,
-                     "the file to write, replaced whole (default: standard output)");
+                     "where to write: a file, replaced whole in one step (at the end of a\n"
+                     "symlink); a FIFO or device, written into; - or none, standard output");
   return [options, &common] {
     return RunExchange("export", common, [&](const exchange::CommandContext& context) {
       exchange::ExportRequest request;

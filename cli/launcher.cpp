@@ -5,11 +5,11 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
 
+#include "cli/standard_streams.hpp"
 #include "host/host_paths.hpp"
 #include "host/process_spawn.hpp"
 
@@ -68,8 +68,8 @@ int RunInstaller(const fs::path& programs) {
   if (old_quit.sa_handler != SIG_IGN) request.default_signals.push_back(SIGQUIT);
   int outcome = 1;
   if (const pid_t child = host::Spawn(request); child < 0) {
-    std::fprintf(stderr, "platterwick: cannot start %s: %s\n", installer.c_str(),
-                 std::strerror(errno));
+    cli::SayOnStandardError("platterwick: cannot start " + installer.string() + ": " +
+                            std::strerror(errno) + "\n");
   } else {
     const int status = host::WaitForChild(child);
     outcome = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -101,10 +101,9 @@ int Launch(char drive) {
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
   fs::path programs = ec ? fs::path() : ProgramsFolder(self);
   if (programs.empty()) {
-    std::fprintf(stderr,
-                 "platterwick: PWK.EXE, INSTALL.EXE, README.EXE and COMMAND.COM are neither "
-                 "beside %s nor in ../lib/platterwick\n",
-                 self.c_str());
+    cli::SayOnStandardError(
+        "platterwick: PWK.EXE, INSTALL.EXE, README.EXE and COMMAND.COM are neither beside " +
+        self.string() + " nor in ../lib/platterwick\n");
     return 1;
   }
   AnchorDriveRoots();
@@ -116,20 +115,21 @@ int Launch(char drive) {
     fs::path folder = InstalledFolder(installed);
     fs::path catalogue = programs / "PWK.EXE";
     if (::chdir(folder.c_str()) != 0) {
-      std::fprintf(stderr, "platterwick: cannot change to %s: %s\n", folder.c_str(),
-                   std::strerror(errno));
+      cli::SayOnStandardError("platterwick: cannot change to " + folder.string() + ": " +
+                              std::strerror(errno) + "\n");
       return 1;
     }
     ::execl(catalogue.c_str(), catalogue.c_str(), static_cast<char*>(nullptr));
-    std::fprintf(stderr, "platterwick: cannot start %s: %s\n", catalogue.c_str(),
-                 std::strerror(errno));
+    cli::SayOnStandardError("platterwick: cannot start " + catalogue.string() + ": " +
+                            std::strerror(errno) + "\n");
     return 1;
   }
   if (drive) {
-    std::fprintf(stderr, "Platterwick is not installed on drive %c: run it again and choose %c.\n",
-                 drive, drive);
+    cli::SayOnStandardError(std::string("Platterwick is not installed on drive ") + drive +
+                            ": run it again and choose " + drive + ".\n");
   } else {
-    std::fprintf(stderr, "Platterwick is not installed: run it again and choose drive C or D.\n");
+    cli::SayOnStandardError(
+        "Platterwick is not installed: run it again and choose drive C or D.\n");
   }
   return 1;
 }

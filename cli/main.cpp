@@ -9,6 +9,7 @@
 #include "cli/import_command.hpp"
 #include "cli/launcher.hpp"
 #include "cli/print_command.hpp"
+#include "cli/standard_streams.hpp"
 
 namespace {
 
@@ -26,5 +27,6 @@ const std::vector<pwk::cli::Subcommand> kSubcommands = {
 }  // namespace
 
 int main(int argc, char** argv) {
+  pwk::cli::TakeClosedStandardDescriptors();
   return pwk::cli::RunCommandLine(argc, argv, kSubcommands, pwk::launcher::Launch);
 }

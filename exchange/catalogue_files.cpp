@@ -99,10 +99,10 @@ std::string ReadBytes(const std::string& path) {
   return bytes;
 }
 
-int LoadEntries(const std::string& path, EntryStore& store) {
+int LoadEntries(const std::string& path, EntryStore& store, StoreUse use) {
   return Guarded("cannot read", path, [&] {
     store.Clear({});
-    return store.Load(path);
+    return store.Load(path, nullptr, use);
   });
 }
 

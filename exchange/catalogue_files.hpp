@@ -39,7 +39,7 @@ bool FileExists(const std::string& path);
 // The whole file as bytes.
 std::string ReadBytes(const std::string& path);
 // The entries of a collection file as the catalogue loads them, into the store; the count.
-int LoadEntries(const std::string& path, EntryStore& store);
+int LoadEntries(const std::string& path, EntryStore& store, StoreUse use = StoreUse::kWriteBack);
 std::vector<Entry> LoadEntries(const std::string& path);
 // Replaces a data file's content in one step, as the screens' rewrite does.
 void WriteBytes(const std::string& path, std::string_view bytes);

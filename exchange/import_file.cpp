@@ -5,6 +5,7 @@
 #include "exchange/discogs.hpp"
 #include "exchange/media_names.hpp"
 #include "store/entry_store.hpp"
+#include "store/media.hpp"
 
 namespace pwk::exchange {
 
@@ -29,6 +30,8 @@ struct Columns {
   int format = kNoColumn;
   int artist = kNoColumn;
   int title = kNoColumn;
+  int notes = kNoColumn;
+  int collection_folder = kNoColumn;
 };
 
 Columns FindColumns(const std::vector<std::string>& header) {
@@ -39,6 +42,8 @@ Columns FindColumns(const std::vector<std::string>& header) {
     if (name == "format") columns.format = i;
     if (name == "artist") columns.artist = i;
     if (name == "title") columns.title = i;
+    if (name == "notes") columns.notes = i;
+    if (name == "collectionfolder") columns.collection_folder = i;
   }
   return columns;
 }
@@ -58,6 +63,7 @@ bool Convert(std::string_view utf8, size_t width, const ImportOptions& options, 
   }
   text = options.as_is ? std::move(converted.bytes) : UpcaseText(converted.bytes);
   row.transliterated = row.transliterated || converted.transliterated;
+  row.dropped = row.dropped || converted.dropped;
   if (text.size() > width) {
     text.resize(width);
     row.cut = true;
@@ -86,7 +92,10 @@ std::variant<ImportFile, BadFile> ReadImportFile(std::string_view bytes,
         file.kind = ImportKind::kOwn;
         file.media_column = "media";
       } else if (columns.format != kNoColumn) {
-        file.kind = ImportKind::kDiscogs;
+        // The wantlist has Notes where the collection has CollectionFolder and its own
+        // Collection columns.
+        const bool wantlist = columns.notes != kNoColumn && columns.collection_folder == kNoColumn;
+        file.kind = wantlist ? ImportKind::kDiscogsWantlist : ImportKind::kDiscogs;
         file.media_column = "Format";
       } else if (!options.media) {
         bad = BadFile{record.line, "no media column, and no --media to say which media"};
@@ -102,23 +111,32 @@ std::variant<ImportFile, BadFile> ReadImportFile(std::string_view bytes,
       const std::string_view name = Field(record, columns.media);
       std::optional<char> media = MediaByName(Trimmed(name));
       if (!media) {
-        bad = BadFile{record.line, "unknown media \"" + std::string(name) + "\""};
+        bad = BadFile{record.line, UnknownMedia(name)};
         return false;
       }
       row.media = *media;
+    } else if (file.kind == ImportKind::kDiscogsWantlist) {
+      row.media = kWishListLetter;
     } else {
       const std::string_view format = Field(record, columns.format);
       row.media = MediaOfFormat(format).value_or(0);
       if (row.media == 0) row.format = format;
     }
     std::string_view artist = Field(record, columns.artist);
-    if (file.kind == ImportKind::kDiscogs) artist = WithoutDisambiguation(artist);
+    std::string without_numbers;
+    if (file.kind != ImportKind::kOwn) {
+      without_numbers = WithoutDisambiguation(artist);
+      artist = without_numbers;
+    }
     std::string problem;
     if (!Convert(artist, kArtistWidth, options, row, row.artist, problem) ||
         !Convert(Field(record, columns.title), kTitleWidth, options, row, row.title, problem)) {
       bad = BadFile{record.line, problem};
       return false;
     }
+    // No screen could reach such an entry (the edit screen finds an entry by its title), so
+    // it is left out; a restore (--as-is) gives back what the files held.
+    row.empty = !options.as_is && (row.artist.empty() || row.title.empty());
     file.rows.push_back(std::move(row));
     return true;
   };

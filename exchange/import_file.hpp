@@ -1,6 +1,7 @@
 #pragma once
 // An import file read into rows of the catalogue: this program's own CSV (media,artist,
-// title) or a Discogs collection export, told apart by the header.
+// title), a Discogs collection export or a Discogs wantlist export, told apart by the
+// header.
 
 #include <optional>
 #include <string>
@@ -17,7 +18,11 @@ struct ImportOptions {
   bool as_is = false;         // --as-is: the raw form of an export
 };
 
-enum class ImportKind { kOwn, kDiscogs };
+enum class ImportKind {
+  kOwn,
+  kDiscogs,          // a collection export: the Format gives the media
+  kDiscogsWantlist,  // a wantlist export: every row is a wish
+};
 
 struct ImportRow {
   int line = 0;
@@ -26,7 +31,9 @@ struct ImportRow {
   std::string artist;  // code page 437, converted as the options say and cut to 30
   std::string title;   // the same, cut to 45
   bool transliterated = false;
+  bool dropped = false;  // a character code page 437 cannot hold, even transliterated
   bool cut = false;
+  bool empty = false;  // the artist or the title is empty once converted: left out
 };
 
 struct ImportFile {

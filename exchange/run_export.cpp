@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "exchange/html_export.hpp"
 #include "exchange/media_names.hpp"
+#include "exchange/output_target.hpp"
 #include "exchange/subcommands.hpp"
 #include "host/data_lock.hpp"
 
@@ -22,6 +24,10 @@ struct Loaded {
 
 int RunExport(const ExportRequest& request, const CommandContext& context) {
   return RunOnData("export", context, [&](const DataDirectory& directory) {
+    const bool to_file = !IsStandardOutput(request.output);
+    // Looked at first: a target refused is refused before anything is read.
+    std::optional<OutputTarget> target;
+    if (to_file) target.emplace(request.output, context.drives);
     // Every file is read before anything is written, so a file that fails leaves no half
     // an export behind.
     std::vector<Loaded> loaded;
@@ -47,13 +53,12 @@ int RunExport(const ExportRequest& request, const CommandContext& context) {
         page.collections.push_back({collection.letter, collection.store.get(), collection.count});
       std::string html;
       AppendHtmlCatalogue(html, page);
-      if (request.output.empty())
-        context.out->Write(html);
+      if (to_file)
+        target->Write(html, *context.out);
       else
-        WriteBytes(request.output, html);
+        context.out->Write(html);
       return kExitDone;
     }
-    const bool to_file = !request.output.empty();
     std::string out;
     if (to_file) {
       // Most glyphs are one byte of UTF-8: the texts, a little more, and each line's own.
@@ -79,7 +84,7 @@ int RunExport(const ExportRequest& request, const CommandContext& context) {
     }
     writer.End(out);
     if (to_file)
-      WriteBytes(request.output, out);
+      target->Write(out, *context.out);
     else
       context.out->Write(out);
     return kExitDone;

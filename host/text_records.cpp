@@ -259,6 +259,11 @@ size_t CountCarriageReturns(const char* bytes, size_t n) {
   return gCount(bytes, n);
 }
 
+size_t FindBlockLineEnds(const char* bytes, size_t* at, size_t end, size_t readable, uint32_t* out,
+                         size_t room) {
+  return gSearch(bytes, at, end, readable, out, room);
+}
+
 bool UseBlockSearch(BlockSearch search) {
   switch (search) {
     case BlockSearch::kPortable:

@@ -10,6 +10,8 @@
 namespace pwk::host {
 
 inline constexpr char kEndOfData = 26;
+// The mark on a line end's offset that a 10 follows it.
+inline constexpr uint32_t kLineEndFollowedBy10 = uint32_t{1} << 31;
 
 // Where one entry's two lines lie in the data: offsets of each line's first byte and of
 // its end (the 13 that ends it, or the end of the data). A title that the end of the data
@@ -42,7 +44,7 @@ class RecordScanner {
  private:
   static constexpr size_t kEnds = 4096;
   // Set on a line end that a 10 follows, which belongs to the line end.
-  static constexpr uint32_t kFollowedBy10 = uint32_t{1} << 31;
+  static constexpr uint32_t kFollowedBy10 = kLineEndFollowedBy10;
   // Searches the bytes on for line ends (and a 26) until ends_ is full.
   void FindLineEnds(const char* bytes, size_t end, bool at_end);
   size_t data_end_ = kNoEnd;
@@ -147,6 +149,14 @@ class RecordCounter {
 
 // How many 13s bytes[0, n) holds.
 size_t CountCarriageReturns(const char* bytes, size_t n);
+
+// The line ends of the whole 64-byte blocks of bytes[*at, end), by the search the scanner
+// uses: each the offset of a 13, with kLineEndFollowedBy10 set when a 10 follows it (bytes
+// up to readable are looked at for that 10). They go into out while 64 places are left of
+// its room (places past those found may be written). Stops before a block that holds a 26;
+// *at moves past the blocks searched.
+size_t FindBlockLineEnds(const char* bytes, size_t* at, size_t end, size_t readable, uint32_t* out,
+                         size_t room);
 
 // The ways of searching 64 bytes at a time: the best the processor has is taken at start;
 // tests take each in turn. False when the processor lacks it.

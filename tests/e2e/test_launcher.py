@@ -102,6 +102,29 @@ class CommandLine(unittest.TestCase):
                 self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
                 self.assertTrue(result.stderr.startswith("platterwick: "), result.stderr)
 
+    def test_typos_and_missing_arguments_in_a_users_words(self):
+        cases = [
+            (["exprot"], 'unknown subcommand "exprot": did you mean export?'),
+            (["fnd", "bowie"], 'unknown subcommand "fnd": did you mean find?'),
+            (["--drive", "d", "CHEK"], 'unknown subcommand "CHEK": did you mean check?'),
+            (["xyzzy"], 'unknown subcommand "xyzzy": it is none of export, import, find,'
+                        ' print or check'),
+            (["print"], "print: which collection? cd, tape, 8track, album or wish"
+                        " (see platterwick print --help)"),
+            (["import"], "import: which file?"),
+            (["find"], "find: what text?"),
+            (["find", "sigur", "ros", "live"],
+             "find: the following arguments were not expected: ros live"),
+            (["export", "--media"], "export: --media needs a value: cd, tape, 8track, album"
+                                    " or wish"),
+        ]
+        for args, words in cases:
+            with self.subTest(args=args):
+                result = run([PLATTERWICK] + args)
+                self.assertEqual((result.returncode, result.stdout), (2, ""))
+                self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+                self.assertTrue(result.stderr.startswith("platterwick: " + words), result.stderr)
+
     def test_program_files_missing_is_one_line(self):
         with tempfile.TemporaryDirectory() as alone:
             shutil.copy(PLATTERWICK, alone)

@@ -182,7 +182,7 @@ TEST_F(DataEntryTest, AFullCollectionTakesNoEntry) {
   EXPECT_EQ(drive.Read("CDDATA.DAT"), full);
   const ScreenShot& refused = keys.shots.back();
   EXPECT_EQ(refused.Text(7, 11, 63),
-            "This collection is full: it holds 500 entries, the most it can.");
+            "This collection holds 500 entries; PWK_MAX_ENTRIES allows 500. ");
   EXPECT_EQ(refused.Text(7, 12, 61),
             "Delete an entry with the Edit screen before adding a new one.");
   EXPECT_EQ(refused.At(7, 11).attr, (Attribute{kBlue, kCyan, false}));
@@ -196,7 +196,39 @@ TEST_F(DataEntryTest, TheFiveHundredthEntryIsTakenAndTheNextRefused) {
   DataEntryScreen(cat);
   EXPECT_TRUE(keys.Done());
   EXPECT_EQ(drive.Read("CDDATA.DAT"), Entries(MaxEntries - 1) + "LAST\r\nONE\r\n");
-  EXPECT_EQ(keys.shots.back().Text(7, 11, 25), "This collection is full: ");
+  EXPECT_EQ(keys.shots.back().Text(7, 11, 25), "This collection holds 500");
+}
+
+TEST_F(DataEntryTest, TheFullLineSaysWhatTheFileHoldsAndWhatTheSettingAllows) {
+  struct Case {
+    int held, max_entries;
+    std::string line;  // from column 7, at most to 74: a blank column before the frame
+  } cases[] = {
+      {38, 4, "This collection holds 38 entries; PWK_MAX_ENTRIES allows 4."},
+      {4, 4, "This collection holds 4 entries; PWK_MAX_ENTRIES allows 4."},
+      // The longest numbers the sentence takes whole, then its shorter form.
+      {100000, 100000, "This collection holds 100000 entries; PWK_MAX_ENTRIES allows 100000."},
+      {1000000, 999999, "Holds 1000000 entries; PWK_MAX_ENTRIES allows 999999."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    testing::HeadlessConsole fresh;
+    host::FixedClock clock(testing::kTestDay);
+    Catalogue full_cat(fresh.console, clock, drive.Drives(), {},
+                       Settings{PrinterCharset::kCp437, c.max_entries});
+    BindMedia(full_cat.CurrentMedia, 'D');
+    std::string bytes;
+    for (int i = 0; i < c.held; ++i) bytes += "A\r\nB\r\n";
+    drive.Write("CDDATA.DAT", bytes);
+    ShotKeys keys(fresh.console);
+    keys.Press(kEsc);
+    DataEntryScreen(full_cat);
+    EXPECT_TRUE(keys.Done());
+    EXPECT_EQ(drive.Read("CDDATA.DAT"), bytes);
+    const ScreenShot& refused = keys.shots.back();
+    EXPECT_EQ(refused.Text(7, 11, 69), c.line + std::string(69 - c.line.size(), ' '));
+    EXPECT_EQ(refused.At(76, 11).ch, kBoxVertical) << "the frame was overwritten";
+  }
 }
 
 TEST_F(DataEntryTest, SavesIntoTheBoundFile) {

@@ -21,6 +21,9 @@ constexpr std::string_view kDiscogsHeader =
     "Catalog#,Artist,Title,Label,Format,Rating,Released,release_id,CollectionFolder,"
     "Date Added,Collection Media Condition,Collection Sleeve Condition,Collection Notes";
 
+constexpr std::string_view kWantlistHeader =
+    "Catalog#,Artist,Title,Label,Format,Rating,Released,release_id,Notes";
+
 // A Discogs row with the other columns filled as an export fills them.
 std::string Discogs(std::string_view artist, std::string_view title, std::string_view format) {
   return "CAT 1," + std::string(artist) + "," + std::string(title) + ",Label," +
@@ -63,16 +66,16 @@ const std::vector<ImportCase>& Cases() {
   static const std::vector<ImportCase> cases = {
       {"this program's own CSV",
        "media,artist,title\r\ncd,Abba,Waterloo\r\nAlbum,Queen,Innuendo\r\nWISH,Yes,Fragile\r\n"
-       "8-Track Tape,Boston,Boston\r\n",
+       "8-Track Tape,Boston,Boston\r\nCompact Discs,Abba,Gold\r\nALBUMS,Queen,Jazz\r\n",
        Request(),
        {},
-       {{"CDDATA.DAT", Lines({"ABBA", "WATERLOO"})},
-        {"ALDATA.DAT", Lines({"QUEEN", "INNUENDO"})},
+       {{"CDDATA.DAT", Lines({"ABBA", "WATERLOO", "ABBA", "GOLD"})},
+        {"ALDATA.DAT", Lines({"QUEEN", "INNUENDO", "QUEEN", "JAZZ"})},
         {"WISHFILE.DAT", Lines({"YES", "FRAGILE"})},
         {"ETDATA.DAT", Lines({"BOSTON", "BOSTON"})}},
        0,
-       {"Imported from collection.csv", "  Compact Discs: 1 new entry",
-        "  8-Track Tapes: 1 new entry", "  Albums: 1 new entry", "  Wish List: 1 new entry"}},
+       {"Imported from collection.csv", "  Compact Discs: 2 new entries",
+        "  8-Track Tapes: 1 new entry", "  Albums: 2 new entries", "  Wish List: 1 new entry"}},
       {"own CSV without its media column, --media given",
        "artist,title\nabba,waterloo\n",
        Request('C'),
@@ -104,16 +107,74 @@ const std::vector<ImportCase>& Cases() {
        {},
        {{"CDDATA.DAT", Lines({"CROSBY, STILLS & NASH", "SUITE: JUDY BLUE EYES", "NIRVANA",
                               "THE \"BEST\"", "SONIC YOUTH", "DEMO"})},
-        {"ALDATA.DAT", Lines({"NIRVANA", "NEVERMIND", "MADONNA", "HOLIDAY", "THE BEATLES", "",
-                              "TEN INCH", "SHELLAC"})},
+        {"ALDATA.DAT",
+         Lines({"NIRVANA", "NEVERMIND", "MADONNA", "HOLIDAY", "TEN INCH", "SHELLAC"})},
         {"CTDATA.DAT", Lines({"PRINCE", "1999"})},
         {"ETDATA.DAT", Lines({"BOSTON", "BOSTON"})}},
        0,
        {"Imported from collection.csv (a Discogs collection export)",
         "  Compact Discs: 3 new entries", "  Cassette Tapes: 1 new entry",
-        "  8-Track Tapes: 1 new entry", "  Albums: 4 new entries",
+        "  8-Track Tapes: 1 new entry", "  Albums: 3 new entries",
         "Left out, their format names no media: 2 rows, lines 10 (File, FLAC, Album), "
-        "11 (DVD, NTSC)"}},
+        "11 (DVD, NTSC)",
+        "Left out, an empty artist or title: 1 row, line 6 (no title)"}},
+      {"Discogs Format: the first medium name, its count and wrappers passed over",
+       DiscogsFile({Discogs("Reel", "Seven", "\"Reel-To-Reel, 7\"\"\""),
+                    Discogs("Reel", "Speed", "\"Reel-To-Reel, 7\"\", 3 \u00BE ips\""),
+                    Discogs("Box", "Of CDs", "\"Box Set, Comp, 4xCD, Album\""),
+                    Discogs("All", "Media", "\"All Media, Vinyl, LP + CD\""),
+                    Discogs("Super", "Audio", "\"SACD, Hybrid, Album\""),
+                    Discogs("Flexi", "Disc", "\"Flexi-disc, 7\"\", Single\""),
+                    Discogs("Lathe", "Cut", "\"Lathe Cut, 10\"\"\""),
+                    Discogs("Ace", "Tate", "\"Acetate, 12\"\"\""),
+                    Discogs("Two", "Media", "\"2xVinyl, LP + CD, Album\""),
+                    Discogs("Mini", "Disc", "\"Minidisc, Album\""),
+                    Discogs("Digital", "Tape", "DAT"),
+                    Discogs("Nothing", "Known", "\"Album, LP\"")}),
+       Request(),
+       {},
+       {{"CDDATA.DAT", Lines({"BOX", "OF CDS", "SUPER", "AUDIO"})},
+        {"ALDATA.DAT",
+         Lines({"ALL", "MEDIA", "FLEXI", "DISC", "LATHE", "CUT", "ACE", "TATE", "TWO", "MEDIA"})}},
+       0,
+       {"  Compact Discs: 2 new entries", "  Albums: 5 new entries",
+        "Left out, their format names no media: 5 rows, lines 2 (Reel-To-Reel, 7\"), "
+        "3 (Reel-To-Reel, 7\", 3 \u00BE ips), 11 (Minidisc, Album), 12 (DAT), 13 (Album, LP)"}},
+      {"Discogs: every disambiguation number leaves the artist, wherever the name stands",
+       DiscogsFile({Discogs("\"Kate Bush (2), Peter Gabriel (3)\"", "Games", "CD"),
+                    Discogs("Prince (2) And The Revolution", "Purple Rain", "CD"),
+                    Discogs("\"Sly (4) & Robbie (12)\"", "Rhythm", "CD"),
+                    Discogs("Artist (2) / Other (3)", "Split", "CD"), Discogs("(2)", "Kept", "CD"),
+                    Discogs("The (1975)", "Kept", "CD"), Discogs("Mixed (2)x", "Kept", "CD")}),
+       Request(),
+       {},
+       {{"CDDATA.DAT", Lines({"KATE BUSH, PETER GABRIEL", "GAMES", "PRINCE AND THE REVOLUTION",
+                              "PURPLE RAIN", "SLY & ROBBIE", "RHYTHM", "ARTIST / OTHER", "SPLIT",
+                              "(2)", "KEPT", "THE", "KEPT", "MIXED (2)X", "KEPT"})}},
+       0,
+       {"  Compact Discs: 7 new entries"}},
+      {"a Discogs wantlist export goes into the Wish List, multi-line notes and the tenth value",
+       std::string(kWantlistHeader) +
+           "\r\n"
+           "CAT 1,Slint,Spiderland,Touch And Go,\"CD, Album\",,1991,1234,,\r\n"
+           "CAT 2,Talk Talk (2),Laughing Stock,Verve,\"Vinyl, LP\",,1991,99,"
+           "\"first line\r\n\"\"quoted\"\", second line\",\r\n"
+           "CAT 3,Moby,Play,Mute,\"File, FLAC\",,1999,5,,\r\n",
+       Request(),
+       {{"WISHFILE.DAT", "OLD\r\nWISH\r\n"}},
+       {{"WISHFILE.DAT", Lines({"OLD", "WISH", "SLINT", "SPIDERLAND", "TALK TALK", "LAUGHING STOCK",
+                                "MOBY", "PLAY"})}},
+       0,
+       {"Imported from collection.csv (a Discogs wantlist export, into the Wish List)",
+        "  Wish List: 3 new entries"}},
+      {"a Discogs wantlist export with --media",
+       std::string(kWantlistHeader) + "\nCAT 1,Slint,Spiderland,Touch And Go,CD,,1991,1234,,\n",
+       Request('A'),
+       {},
+       {{"ALDATA.DAT", Lines({"SLINT", "SPIDERLAND"})}},
+       0,
+       {"Imported from collection.csv (a Discogs wantlist export)", "  Albums: 1 new entry",
+        "Every row is taken as Albums (--media album); the Format column is not used"}},
       {"Discogs with LF line ends, --media for every row",
        DiscogsFile({Discogs("Moby", "Play", "\"File, FLAC\""), Discogs("Abba", "Gold", "CD")},
                    "\n"),
@@ -140,6 +201,31 @@ const std::vector<ImportCase>& Cases() {
                               "ED -- BAND", "\"QUOTED\" 'TOO'"})}},
        0,
        {"Texts transliterated to code page 437: 4 rows, lines 4, 5, 6, 7"}},
+      {"empty texts left out; what code page 437 cannot hold dropped, apart from transliterated",
+       "media,artist,title\r\n"
+       "cd,,UNTITLED\r\n"
+       "album,SLINT,\r\n"
+       "cd,\u5742\u672C\u9F8D\u4E00,\u97F3\u697D\u56F3\u9451\r\n"
+       "cd,David Bowie,\u2605 (Blackstar)\r\n"
+       "cd,\u00D8ystein,\u2605\r\n"
+       "cd,\u00D8ystein,Links\r\n"
+       "cd,\u263A,  \r\n",
+       Request(),
+       {},
+       {{"CDDATA.DAT", Lines({"DAVID BOWIE", " (BLACKSTAR)", "OYSTEIN", "LINKS", ":)", "  "})}},
+       0,
+       {"  Compact Discs: 3 new entries",
+        "Left out, an empty artist or title: 4 rows, lines 2 (no artist), 3 (no title), "
+        "4 (no artist), 6 (no title)",
+        "Texts transliterated to code page 437: 3 rows, lines 6, 7, 8",
+        "Characters dropped, code page 437 cannot hold them: 3 rows, lines 4, 5, 6"}},
+      {"--as-is keeps empty texts: a restore gives back what the files held",
+       "media,artist,title\r\ncd,,\r\ncd,a,\r\n",
+       Request(std::nullopt, true),
+       {},
+       {{"CDDATA.DAT", Lines({"", "", "a", ""})}},
+       0,
+       {"  Compact Discs: 2 new entries"}},
       {"duplicates within the file and against the collection, counted per collection",
        "media,artist,title\ncd,abba,gold\ncd,ABBA,GOLD\nalbum,abba,gold\ncd,queen,live\n",
        Request(),
@@ -216,7 +302,9 @@ const std::vector<ImportCase>& Cases() {
        {},
        {},
        2,
-       {"platterwick import: collection.csv:3: unknown media \"vhs\""}},
+       {"platterwick import: collection.csv:3: unknown media \"vhs\": use cd, tape, 8track, album "
+        "or wish (or Compact Disc(s), Cassette Tape(s), 8-Track Tape(s), Album(s), Wish List), "
+        "in any case"}},
       {"no media column and no --media",
        "artist,title\na,b\n",
        Request(),
@@ -318,7 +406,7 @@ TEST(Import, AFailedWriteLeavesEveryFileAsItWas) {
     const int status = testing::WithWriteFault({c.bytes_allowed, ENOSPC}, [&] {
       return RunImport({input, std::nullopt, false, false}, context);
     });
-    EXPECT_EQ(status, 2);
+    EXPECT_EQ(status, 3);
     EXPECT_EQ(drive.Read("CDDATA.DAT"), "OLD\r\nONE\r\n");
     EXPECT_EQ(drive.Read("CTDATA.DAT"), "");
     EXPECT_EQ(std::count(err.text.begin(), err.text.end(), '\n'), 1) << err.text;
