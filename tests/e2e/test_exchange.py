@@ -239,7 +239,8 @@ class CommandLines(unittest.TestCase):
     def test_refused_command_lines_are_one_line_and_exit_2(self):
         with Drive() as drive:
             for args in (["export", "--media", "vhs"], ["export", "--format", "xml"],
-                         ["find", "x", "--format", "xml"], ["print", "vhs"], ["print"],
+                         ["find", "x", "--format", "xml"], ["find", "x", "--format", "html"],
+                         ["print", "vhs"], ["print"],
                          ["print", "cd", "--charset", "latin1"], ["import"], ["bogus"],
                          ["check", "--bogus"], ["--drive", "E", "check"], ["import", "a", "b"]):
                 with self.subTest(args=args):
