@@ -309,18 +309,16 @@ bool AppendEntry(Catalogue& cat, const MediaType& media, const Entry& entry) {
 }
 
 bool AppendEntries(const std::string& path, const Entry* entries, size_t count, size_t limit) {
-  // What the file ends with decides the bytes, and what it holds whether they fit, so it
-  // is read under the same lock as the append: no other program changes it in between.
-  host::DataLock lock(host::DirectoryOf(path));
-  bool holds_nothing;
-  bool title_missing = false;
-  size_t held = 0;
-  {
-    host::TextReader reader(path);
+  return host::AppendLines(path, [&](host::TextReader& reader) {
+    host::Appending plan;
     const bool empty = reader.AtEnd();
-    holds_nothing = reader.ReadLine(255).empty() && reader.AtEnd();
+    // A file holding nothing, or one empty line, is made anew; any other gets the lines
+    // at its end, in one write, so a failure cannot leave a lone artist line.
+    plan.anew = reader.ReadLine(255).empty() && reader.AtEnd();
+    bool title_missing = false;
+    size_t held = 0;
     // Lines alternate artist, title; the data may end after an artist line.
-    if (!empty && !holds_nothing) {
+    if (!empty && !plan.anew) {
       held = 1;
       title_missing = reader.AtEnd();
       while (!title_missing) {
@@ -331,22 +329,15 @@ bool AppendEntries(const std::string& path, const Entry* entries, size_t count, 
         title_missing = reader.AtEnd();
       }
     }
-  }
-  if (held + count > limit) return false;
-  std::string bytes;
-  // Without the missing title line the new artist would become that entry's title.
-  if (title_missing) host::AppendLine(bytes, {});
-  for (size_t i = 0; i < count; ++i) {
-    host::AppendLine(bytes, entries[i].artist);
-    host::AppendLine(bytes, entries[i].title);
-  }
-  // A file holding nothing, or one empty line, is made anew; any other gets the lines
-  // at its end, in one write, so a failure cannot leave a lone artist line.
-  if (holds_nothing)
-    host::ReplaceFile(path, bytes);
-  else
-    host::AppendLines(path, bytes);
-  return true;
+    plan.go = held + count <= limit;
+    // Without the missing title line the new artist would become that entry's title.
+    if (title_missing) host::AppendLine(plan.bytes, {});
+    for (size_t i = 0; i < count; ++i) {
+      host::AppendLine(plan.bytes, entries[i].artist);
+      host::AppendLine(plan.bytes, entries[i].title);
+    }
+    return plan;
+  });
 }
 
 host::FileStamp WriteSlots(const std::string& host_path, const EntryStore& store, int count,

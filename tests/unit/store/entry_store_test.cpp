@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -145,14 +146,35 @@ TEST_F(EntryStoreTest, AppendIsRefusedWhereTheFileWouldHoldMoreThanTheLimit) {
   EXPECT_EQ(drive.Read("CDDATA.DAT"), full);
 }
 
-TEST_F(EntryStoreTest, AppendOnAFarAwayTwentySixWritesAtThePhysicalEnd) {
-  // Only a 26 among the last 128 bytes cuts the file; one further back stays, and the
-  // entry lands where no load reads it.
-  const std::string old = "A\r\nT\r\n\x1a" + std::string(200, 'x');
-  drive.Write("CDDATA.DAT", old);
-  AppendEntry(cat, media, {"NEW", "ONE"});
-  EXPECT_EQ(drive.Read("CDDATA.DAT"), old + "\r\n" + kNew);
-  EXPECT_EQ(LoadFile(), (Entries{{"A", "T"}}));
+TEST_F(EntryStoreTest, AppendBeforeAFarAwayTwentySixKeepsWhatFollowsIt) {
+  // Only a 26 among the last 128 bytes cuts the file; before one further back the entry
+  // goes in, so every load shows it, and what follows the 26 stays.
+  const std::string rest = "\x1a" + std::string(200, 'x');
+  struct Case {
+    const char* name;
+    std::string before, after;
+    Entries loaded;
+  } cases[] = {
+      {"after whole entries",
+       "A\r\nT\r\n" + rest,
+       "A\r\nT\r\n" + kNew + rest,
+       {{"A", "T"}, {"NEW", "ONE"}}},
+      {"after an open last line",
+       "A\r\nT" + rest,
+       "A\r\nT\r\n" + kNew + rest,
+       {{"A", "T"}, {"NEW", "ONE"}}},
+      {"after a lone artist",
+       "A\r\n" + rest,
+       "A\r\n\r\n" + kNew + rest,
+       {{"A", ""}, {"NEW", "ONE"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drive.Write("CDDATA.DAT", c.before);
+    AppendEntry(cat, media, {"NEW", "ONE"});
+    EXPECT_EQ(drive.Read("CDDATA.DAT"), c.after);
+    EXPECT_EQ(LoadFile(), c.loaded);
+  }
 }
 
 TEST_F(EntryStoreTest, RewriteWritesTheSlotsInOrderWithoutTheLeftOutOne) {
@@ -383,15 +405,36 @@ TEST_F(EntryStoreTest, AWatcherSeesEverySlotOnceWithItsArtistsFirstTwoCharacters
   }
 }
 
-TEST_F(EntryStoreTest, AFileThatCannotBeMappedIsReadIn) {
-  const std::string fifo = drive.Data("CDDATA.DAT");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const std::string bytes = Repeat("ARTIST\r\nTITLE\r\n", 20000) + "LAST\r\nONE";
-  std::thread writer([&] { testing::WriteHostFile(fifo, bytes); });
-  const Entries loaded = LoadFile(StoreUse::kReadOnly);
-  writer.join();
-  ASSERT_EQ(loaded.size(), 20001u);
-  EXPECT_EQ(loaded.back(), (std::pair<std::string, std::string>{"LAST", "ONE"}));
+// A FIFO, a directory or a device is never opened to wait on nor read: the load stops at
+// once with 5 and says what the path names.
+TEST_F(EntryStoreTest, ADataFileThatIsNoRegularFileIsRefused) {
+  const std::string path = drive.Data("CDDATA.DAT");
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string kind;
+  } cases[] = {
+      {"a FIFO without a writer", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "a FIFO"},
+      {"a directory", [&] { std::filesystem::create_directory(path); }, "a directory"},
+      {"a device", [&] { std::filesystem::create_symlink("/dev/zero", path); },
+       "a character device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path);
+    c.make();
+    for (StoreUse use : {StoreUse::kWriteBack, StoreUse::kReadOnly}) {
+      const ProgramStop stop = testing::StopOf(console.console, [&] { LoadFile(use); });
+      EXPECT_EQ(stop.exit_code, kErrAccessDenied);
+      EXPECT_EQ(stop.detail,
+                "cannot open for reading: " + path + ": is " + c.kind + ", not a regular file");
+    }
+    const ProgramStop stop = testing::StopOf(console.console, [&] {
+      AppendEntry(cat, media, {"NEW", "ONE"});
+    });
+    EXPECT_EQ(stop.exit_code, kErrAccessDenied);
+  }
+  std::filesystem::remove(path);
 }
 
 TEST_F(EntryStoreTest, AFileTooLargeForTheStoreStopsWithItsPath) {
