@@ -27,7 +27,7 @@ int RunExport(const ExportRequest& request, const CommandContext& context) {
     const bool to_file = !IsStandardOutput(request.output);
     // Looked at first: a target refused is refused before anything is read.
     std::optional<OutputTarget> target;
-    if (to_file) target.emplace(request.output, context.drives);
+    if (to_file) target.emplace(request.output, context.settings.drives);
     // Every file is read before anything is written, so a file that fails leaves no half
     // an export behind.
     std::vector<Loaded> loaded;

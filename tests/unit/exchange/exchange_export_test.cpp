@@ -27,7 +27,7 @@ class ExportTest : public ::testing::Test {
     return RunExport(request, Context());
   }
   CommandContext Context() {
-    return CommandContext{drive.Drives(), std::nullopt, Settings{}, &out, &err};
+    return CommandContext{Settings{.drives = drive.Drives()}, std::nullopt, &out, &err};
   }
 
   testing::TempDrive drive;
@@ -87,7 +87,7 @@ TEST_F(ExportTest, TheDriveWithAPwkOrTheOneChosen) {
   d.Write("CDDATA.DAT", "ON D\r\nTITLE\r\n");
   host::DriveMap drives = drive.Drives();
   drives.SetRoot('D', d.Root());
-  CommandContext context{drives, std::nullopt, Settings{}, &out, &err};
+  CommandContext context{Settings{.drives = drives}, std::nullopt, &out, &err};
   // C first, while it has \PWK.
   drive.Write("CDDATA.DAT", "ON C\r\nTITLE\r\n");
   ASSERT_EQ(RunExport({{'D'}, Format::kCsv, ""}, context), 0) << err.text;

@@ -478,8 +478,8 @@ TEST(Import, TableOfFiles) {
     testing::WriteHostFile(input, c.input);
     StringOutput out;
     StringOutput err;
-    CommandContext context{drive.Drives(), std::nullopt,
-                           Settings{PrinterCharset::kCp437, c.max_entries}, &out, &err};
+    CommandContext context{Settings{.drives = drive.Drives(), .max_entries = c.max_entries},
+                           std::nullopt, &out, &err};
     ImportRequest request = c.request;
     request.file = input;
     const int status = RunImport(request, context);
@@ -526,7 +526,7 @@ TEST(Import, AFailedWriteLeavesEveryFileAsItWas) {
     testing::WriteHostFile(input, "media,artist,title\ncd,a,1\ntape,b,2\n");
     StringOutput out;
     StringOutput err;
-    const CommandContext context{drive.Drives(), std::nullopt, Settings{}, &out, &err};
+    const CommandContext context{Settings{.drives = drive.Drives()}, std::nullopt, &out, &err};
     const int status = testing::WithWriteFault({c.bytes_allowed, ENOSPC}, [&] {
       return RunImport({input, std::nullopt, false, false}, context);
     });
