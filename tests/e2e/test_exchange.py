@@ -5,7 +5,6 @@ command lines that are refused."""
 import fcntl
 import os
 import subprocess
-import time
 import unittest
 
 from pwkterm import DIST, Clock, Drive, Session, cp437, start_catalogue
@@ -116,40 +115,29 @@ class ImportedThenSeen(unittest.TestCase):
         self.assertEqual(self.drive.read("CDDATA.DAT"), b"")
 
 
-def wait_for_lock_wait(process, timeout=30.0):
-    """Waits until the process waits for a file lock (a "->" line of /proc/locks)."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        with open("/proc/locks") as f:
-            for line in f:
-                fields = line.split()
-                if len(fields) > 5 and fields[1] == "->" and fields[5] == str(process.pid):
-                    return
-        if process.poll() is not None:
-            raise AssertionError("it ended without waiting for the lock")
-        time.sleep(0.01)
-    raise AssertionError("it never waited for the lock")
-
-
 class TakingTurns(unittest.TestCase):
     def test_an_import_waits_for_a_save_under_way_and_keeps_it(self):
         with Drive(files={"CDDATA.DAT": b"OLD\r\nONE\r\n"}) as drive:
             csv = os.path.join(drive.base, "new.csv")
             with open(csv, "wb") as f:
                 f.write(b"media,artist,title\ncd,new,two\n")
-            # Another window's save holds the data directory's lock while it appends.
-            directory = os.open(drive.pwk, os.O_RDONLY | os.O_DIRECTORY)
+            # Another window's save holds the data directory's lock file while it appends.
+            lock = os.open(os.path.join(drive.pwk, ".pwk-lock"), os.O_RDWR | os.O_CREAT, 0o600)
             try:
-                fcntl.flock(directory, fcntl.LOCK_EX)
+                fcntl.flock(lock, fcntl.LOCK_EX)
                 importing = start_platterwick(drive, "import", csv)
-                # Once it waits for the lock, whatever it read so far is read.
-                wait_for_lock_wait(importing)
+                # Once it says it waits, whatever it read so far is read.
+                said = importing.stderr.readline().decode()
+                self.assertRegex(said, r"^platterwick import: waiting for another program to "
+                                       r"finish with .*/PWK: .*\(process %d\) holds its lock\n$"
+                                 % os.getpid())
                 with open(drive.path("CDDATA.DAT"), "ab") as f:
                     f.write(b"SAVED\r\nMEANWHILE\r\n")
             finally:
-                os.close(directory)
+                os.close(lock)
             _, err = importing.communicate(timeout=60)
             self.assertEqual(importing.returncode, 0, err)
+            self.assertNotIn(".pwk-lock", os.listdir(drive.pwk), "removed by its last holder")
             self.assertEqual(drive.read("CDDATA.DAT"),
                              b"OLD\r\nONE\r\nSAVED\r\nMEANWHILE\r\nNEW\r\nTWO\r\n")
 
