@@ -38,11 +38,11 @@ int RunCheck(const CommandContext& context) {
         missing(FileName(path));
         continue;
       }
-      report(FileName(path), CheckCollection(ReadBytes(path), context.settings.max_entries));
+      report(FileName(path), CheckCollection(ReadDataBytes(path), context.settings.max_entries));
     }
     const std::string config = DataFile(directory, kConfigName);
     if (FileExists(config))
-      report(std::string(kConfigName), CheckConfig(ReadBytes(config)));
+      report(std::string(kConfigName), CheckConfig(ReadDataBytes(config)));
     else
       missing(std::string(kConfigName));
     // Only files that no live save is writing: a save under way is no leftover.
