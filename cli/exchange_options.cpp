@@ -12,9 +12,9 @@ CLI::Validator MediaValidator() {
   return CLI::Validator(
       [](std::string& value) -> std::string {
         if (exchange::MediaByName(value)) return {};
-        return "\"" + value + "\" is not a media: cd, tape, album, 8track or wish";
+        return exchange::UnknownMedia(value);
       },
-      "cd|tape|album|8track|wish");
+      "cd|tape|8track|album|wish");
 }
 
 CLI::Validator FormatValidator() {
@@ -46,7 +46,7 @@ exchange::Format FormatOf(const std::string& name) {
 int RunExchange(const char* name, const CommonOptions& common,
                 const std::function<int(const exchange::CommandContext&)>& body) {
   exchange::FdOutput out(STDOUT_FILENO, "standard output");
-  exchange::FdOutput err(STDERR_FILENO, "standard error");
+  exchange::MessageOutput err(STDERR_FILENO);
   std::string error;
   const std::optional<Settings> settings = ReadSettingsFromEnvironment(error);
   if (!settings) {
@@ -67,7 +67,7 @@ int RunExchange(const char* name, const CommonOptions& common,
   } catch (const exchange::FileFailure& failure) {
     // Standard output that cannot be written (a full disk under "> FILE").
     exchange::Complain(context, name, failure.what());
-    return exchange::kExitBad;
+    return exchange::kExitFiles;
   }
 }
 

@@ -12,7 +12,7 @@
 
 namespace pwk::cli {
 
-// Checks a media name (cd, tape, album, 8track, wish, or a display name, in any case).
+// Checks a media name (exchange::MediaByName); an unknown one is answered with the list.
 CLI::Validator MediaValidator();
 // Checks csv or json.
 CLI::Validator FormatValidator();

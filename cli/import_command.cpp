@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cli/exchange_options.hpp"
+#include "cli/usage_errors.hpp"
 #include "exchange/subcommands.hpp"
 
 namespace pwk::cli {
@@ -22,14 +23,16 @@ SubcommandRun SetUpImport(CLI::App& command, const CommonOptions& common) {
   auto options = std::make_shared<ImportOptions>();
   command.footer(
       "FILE is this program's own CSV (header media,artist,title; the media column may be\n"
-      "left out when --media is given) or a Discogs collection export (columns Artist,\n"
-      "Title and Format among others). Texts are converted to code page 437 (what it lacks\n"
+      "left out when --media is given), a Discogs collection export (columns Artist,\n"
+      "Title and Format among others) or a Discogs wantlist export, whose rows go into the\n"
+      "Wish List. Texts are converted to code page 437 (what it lacks\n"
       "is transliterated) and upper-cased as data entry does; entries already in a\n"
       "collection are skipped. A summary goes to standard error. Exit status 1 when a\n"
       "collection was too full to take every row; 2 for a bad file, of which nothing is\n"
-      "written.");
-  command.add_option("FILE", options->file, "the file to import; - reads standard input")
-      ->required();
+      "written; 3 when a data file cannot be read or written.");
+  AskWhenMissing(
+      command.add_option("FILE", options->file, "the file to import; - reads standard input"),
+      "which file? a CSV file or a Discogs export; - reads standard input");
   command
       .add_option("--media", options->media,
                   "the collection of every row, whatever the file's media or Format says")

@@ -5,11 +5,11 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
 
+#include "cli/standard_streams.hpp"
 #include "host/host_paths.hpp"
 #include "host/process_spawn.hpp"
 
@@ -50,9 +50,10 @@ bool IsInstalled(char drive) {
   return fs::is_directory(InstalledFolder(drive), ec);
 }
 
-// INSTALL.EXE in the programs' folder, which it copies from; waits for it as a shell
-// does, letting the terminal's Ctrl-C reach the installer alone. Returns its exit status.
-int RunInstaller(const fs::path& programs) {
+// INSTALL.EXE in the programs' folder, which it copies from, told the drive when one was
+// chosen (it then asks nothing); waits for it as a shell does, letting the terminal's
+// Ctrl-C reach the installer alone. Returns its exit status.
+int RunInstaller(const fs::path& programs, char drive) {
   struct sigaction ignore {
   }, old_interrupt{}, old_quit{};
   ignore.sa_handler = SIG_IGN;
@@ -63,13 +64,14 @@ int RunInstaller(const fs::path& programs) {
   host::SpawnRequest request;
   request.program = installer.string();
   request.working_directory = programs.string();
+  if (drive != 0) request.args = {"--drive", std::string(1, drive)};
   // The installer gets the handling this program had, not the ignoring done here.
   if (old_interrupt.sa_handler != SIG_IGN) request.default_signals.push_back(SIGINT);
   if (old_quit.sa_handler != SIG_IGN) request.default_signals.push_back(SIGQUIT);
   int outcome = 1;
   if (const pid_t child = host::Spawn(request); child < 0) {
-    std::fprintf(stderr, "platterwick: cannot start %s: %s\n", installer.c_str(),
-                 std::strerror(errno));
+    cli::SayOnStandardError("platterwick: cannot start " + installer.string() + ": " +
+                            std::strerror(errno) + "\n");
   } else {
     const int status = host::WaitForChild(child);
     outcome = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -80,6 +82,14 @@ int RunInstaller(const fs::path& programs) {
 }
 
 }  // namespace
+
+std::string NotInstalledMessage(char drive) {
+  if (drive != 0)
+    return std::string("Platterwick is not installed on drive ") + drive + ": there is no " +
+           InstalledFolder(drive).string() + " (platterwick --drive " + drive + " installs it)";
+  return "Platterwick is not installed: there is no " + InstalledFolder('C').string() + " or " +
+         InstalledFolder('D').string() + " (platterwick installs it: choose drive C or D)";
+}
 
 char InstalledDrive(char chosen) {
   for (char drive : {'C', 'D'}) {
@@ -101,36 +111,32 @@ int Launch(char drive) {
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
   fs::path programs = ec ? fs::path() : ProgramsFolder(self);
   if (programs.empty()) {
-    std::fprintf(stderr,
-                 "platterwick: PWK.EXE, INSTALL.EXE, README.EXE and COMMAND.COM are neither "
-                 "beside %s nor in ../lib/platterwick\n",
-                 self.c_str());
+    cli::SayOnStandardError(
+        "platterwick: PWK.EXE, INSTALL.EXE, README.EXE and COMMAND.COM are neither beside " +
+        self.string() + " nor in ../lib/platterwick\n");
     return 1;
   }
   AnchorDriveRoots();
   if (InstalledDrive(drive) == 0) {
-    int outcome = RunInstaller(programs);
+    // Only a drive without \PWK is ever offered: the one chosen, else C or D when
+    // neither has one.
+    int outcome = RunInstaller(programs, drive);
     if (outcome != 0) return outcome;
   }
   if (char installed = InstalledDrive(drive)) {
     fs::path folder = InstalledFolder(installed);
     fs::path catalogue = programs / "PWK.EXE";
     if (::chdir(folder.c_str()) != 0) {
-      std::fprintf(stderr, "platterwick: cannot change to %s: %s\n", folder.c_str(),
-                   std::strerror(errno));
+      cli::SayOnStandardError("platterwick: cannot change to " + folder.string() + ": " +
+                              std::strerror(errno) + "\n");
       return 1;
     }
     ::execl(catalogue.c_str(), catalogue.c_str(), static_cast<char*>(nullptr));
-    std::fprintf(stderr, "platterwick: cannot start %s: %s\n", catalogue.c_str(),
-                 std::strerror(errno));
+    cli::SayOnStandardError("platterwick: cannot start " + catalogue.string() + ": " +
+                            std::strerror(errno) + "\n");
     return 1;
   }
-  if (drive) {
-    std::fprintf(stderr, "Platterwick is not installed on drive %c: run it again and choose %c.\n",
-                 drive, drive);
-  } else {
-    std::fprintf(stderr, "Platterwick is not installed: run it again and choose drive C or D.\n");
-  }
+  cli::SayOnStandardError(NotInstalledMessage(drive) + "\n");
   return 1;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cli/exchange_options.hpp"
+#include "cli/usage_errors.hpp"
 #include "exchange/subcommands.hpp"
 
 namespace pwk::cli {
@@ -23,8 +24,9 @@ SubcommandRun SetUpPrint(CLI::App& command, const CommonOptions& common) {
       "collection menu's P key prints. With --charset utf-8 (or PWK_PRINTER_CHARSET=utf-8)\n"
       "each byte is its glyph in UTF-8, line ends kept, for a spooler:\n"
       "  platterwick print cd --charset utf-8 | lp");
-  command.add_option("M", options->media, "the collection: cd, tape, album, 8track or wish")
-      ->required()
+  AskWhenMissing(
+      command.add_option("M", options->media, "the collection: cd, tape, album, 8track or wish"),
+      "which collection? cd, tape, 8track, album or wish")
       ->check(MediaValidator());
   command
       .add_option("--charset", options->charset,

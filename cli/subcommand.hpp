@@ -14,7 +14,8 @@ struct CommonOptions {
 };
 
 // The body of a subcommand, run once the whole command line has been read. It returns
-// the exit status: 0 done, 1 for a result such as "nothing found", 2 for bad input.
+// the exit status: 0 done, 1 for a result such as "nothing found", 2 for bad input, 3 for
+// a data file or the output that could not be read or written.
 using SubcommandRun = std::function<int()>;
 
 // Adds the subcommand's options and positionals to `command`, which is already named

@@ -69,11 +69,15 @@ bool ChooseSave(Console& con) {
   }
 }
 
-// The entry box of a collection that cannot take one more entry.
-void RefuseFullCollection(Console& con, int max_entries) {
-  TextAt(con, 7, 11, kBlue, kCyan,
-         "This collection is full: it holds " + std::to_string(max_entries) +
-             " entries, the most it can.");
+// The entry box of a collection that cannot take one more entry: what the file holds and
+// what PWK_MAX_ENTRIES allows, which differ when the file was filled another way.
+void RefuseFullCollection(Console& con, long held, int max_entries) {
+  constexpr size_t kBoxWidth = 68;  // columns 7 to 74, inside the frame
+  const std::string numbers = std::to_string(held) + " entries; PWK_MAX_ENTRIES allows " +
+                              std::to_string(max_entries) + ".";
+  std::string line = "This collection holds " + numbers;
+  if (line.size() > kBoxWidth) line = "Holds " + numbers;
+  TextAt(con, 7, 11, kBlue, kCyan, line);
   TextAt(con, 7, 12, kBlue, kCyan, "Delete an entry with the Edit screen before adding a new one.");
 }
 
@@ -89,14 +93,14 @@ bool NextEntryPromptLeaves(Console& con) {
 
 }  // namespace
 
-void DataEntryScreen(Catalogue& cat) {
+void DataEntryScreen(Catalogue& cat, const MediaType& media) {
   Console& con = cat.console;
   do {
-    const int count = LoadCollection(cat, StoreClearing::kTenBlanks);
-    DrawForm(con, cat.StartDate, cat.CurrentMedia.display_name);
+    const int count = LoadCollection(cat, media, StoreClearing::kTenBlanks);
+    DrawForm(con, cat.StartDate, media.display_name);
     if (count >= cat.settings.max_entries) {
       // A collection holds at most PWK_MAX_ENTRIES (500 unless set): the file takes no more.
-      RefuseFullCollection(con, cat.settings.max_entries);
+      RefuseFullCollection(con, count, cat.settings.max_entries);
       continue;
     }
     TextAt(con, 7, 11, kBlue, kCyan, "Enter Artists name > ");
@@ -105,8 +109,8 @@ void DataEntryScreen(Catalogue& cat) {
     TextAt(con, 7, 12, kBlue, kCyan, "Enter Title > ");
     entry.title = ReadField(con, 20, 12, 70, static_cast<int>(kTitleWidth));
     // The count above may be old: another window can have filled the file since.
-    if (ChooseSave(con) && !AppendEntry(cat, entry))
-      RefuseFullCollection(con, cat.settings.max_entries);
+    if (ChooseSave(con) && !AppendEntry(cat, media, entry))
+      RefuseFullCollection(con, CountCollection(cat, media.file), cat.settings.max_entries);
   } while (!NextEntryPromptLeaves(con));
 }
 

@@ -27,12 +27,16 @@ void EncodeUtf8(char32_t ch, Utf8Glyph& glyph) {
   }
 }
 
-// Every glyph lies in the Basic Multilingual Plane: at most three bytes of UTF-8.
+// Every glyph lies in the Basic Multilingual Plane: at most three bytes of UTF-8. In
+// text, byte 0 is U+2400 (the symbol for NUL): the blank the screen shows for it is
+// byte 32's, and a text must come back byte for byte. A printer gets the blank.
+template <bool kPrintout>
 const std::array<Utf8Glyph, 256>& GlyphTable() {
   static const std::array<Utf8Glyph, 256> table = [] {
     std::array<Utf8Glyph, 256> glyphs{};
     for (int byte = 0; byte < 256; ++byte)
       EncodeUtf8(Cp437Glyph(static_cast<uint8_t>(byte)), glyphs[byte]);
+    if (!kPrintout) EncodeUtf8(kGlyphOfNul, glyphs[0]);
     return glyphs;
   }();
   return table;
@@ -40,7 +44,7 @@ const std::array<Utf8Glyph, 256>& GlyphTable() {
 
 template <bool kLineEnds>
 void AppendAsUtf8(std::string& out, std::string_view cp437) {
-  const auto& table = GlyphTable();
+  const auto& table = GlyphTable<kLineEnds>();
   const size_t start = out.size();
   out.resize(start + 3 * cp437.size());
   char* to = out.data() + start;

@@ -8,10 +8,14 @@
 
 namespace pwk {
 
-// Appends each byte's glyph in UTF-8.
+// What text shows for byte 0, whose glyph on the screen is the blank of byte 32.
+inline constexpr char32_t kGlyphOfNul = U'\u2400';
+
+// Appends each byte's glyph in UTF-8; byte 0 is kGlyphOfNul.
 void AppendGlyphsAsUtf8(std::string& out, std::string_view cp437);
 std::string GlyphsAsUtf8(std::string_view cp437);
-// The same for a printer: CR and LF stay line ends, every other byte becomes its glyph.
+// The same for a printer: CR and LF stay line ends, every other byte becomes its glyph,
+// byte 0 the blank the screen shows.
 void AppendPrintoutAsUtf8(std::string& out, std::string_view cp437);
 
 // The byte whose glyph is the character, 1-255 (0 when no byte has it). Byte 0 shares its

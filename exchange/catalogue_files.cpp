@@ -55,14 +55,13 @@ std::optional<DataDirectory> FindDataDirectory(const host::DriveMap& drives,
       return std::nullopt;
     }
     if (drive) {
-      why = std::string("Platterwick is not installed on drive ") + letter + ": it has no \\PWK (" +
-            path + ")";
+      why = std::string("Platterwick is not installed on drive ") + letter + ": there is no " +
+            path + " (platterwick --drive " + letter + " installs it)";
       return std::nullopt;
     }
   }
-  why =
-      "Platterwick is not installed: neither drive C nor drive D has a \\PWK (run platterwick "
-      "without arguments to install it)";
+  why = "Platterwick is not installed: there is no " + drives.Root('C') + "/PWK or " +
+        drives.Root('D') + "/PWK (platterwick installs it: choose drive C or D)";
   return std::nullopt;
 }
 
@@ -129,10 +128,10 @@ std::string ReadAll(const std::string& path, const host::UniqueFd& file) {
 
 }  // namespace
 
-int LoadEntries(const std::string& path, EntryStore& store) {
+int LoadEntries(const std::string& path, EntryStore& store, StoreUse use) {
   return Guarded("cannot read", path, [&] {
     store.Clear({});
-    return store.Load(path);
+    return store.Load(path, nullptr, use);
   });
 }
 

@@ -42,7 +42,7 @@ std::string ReadBytes(const std::string& path);
 // is never opened to wait on, and fails naming what it is.
 std::string ReadDataBytes(const std::string& path);
 // The entries of a collection file as the catalogue loads them, into the store; the count.
-int LoadEntries(const std::string& path, EntryStore& store);
+int LoadEntries(const std::string& path, EntryStore& store, StoreUse use = StoreUse::kWriteBack);
 std::vector<Entry> LoadEntries(const std::string& path);
 // Replaces a data file's content in one step, as the screens' rewrite does.
 void WriteBytes(const std::string& path, std::string_view bytes);

@@ -1,8 +1,10 @@
 #include "exchange/command_io.hpp"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "base/program_stop.hpp"
@@ -19,6 +21,52 @@ void FdOutput::Write(std::string_view bytes) {
       throw FileFailure("cannot write " + name_ + ": " + std::strerror(written < 0 ? errno : EIO));
     bytes.remove_prefix(static_cast<size_t>(written));
   }
+}
+
+namespace {
+
+// A write to a pipe whose reader is gone raises SIGPIPE, which would end the program with
+// its work half reported: for messages it is held back while writing and taken away after.
+class SigpipeHeld {
+ public:
+  SigpipeHeld() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    was_pending_ = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
+  }
+  ~SigpipeHeld() {
+    if (!was_pending_) {
+      const timespec now{0, 0};
+      while (sigtimedwait(&pipe_, nullptr, &now) == -1 && errno == EINTR) {
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  SigpipeHeld(const SigpipeHeld&) = delete;
+  SigpipeHeld& operator=(const SigpipeHeld&) = delete;
+
+ private:
+  sigset_t pipe_, old_;
+  bool was_pending_ = false;
+};
+
+}  // namespace
+
+void MessageOutput::Write(std::string_view bytes) {
+  const int saved_errno = errno;
+  const SigpipeHeld held;
+  while (!given_up_ && !bytes.empty()) {
+    const ssize_t written =
+        host::RetryOnInterrupt([&] { return ::write(fd_, bytes.data(), bytes.size()); });
+    if (written <= 0)
+      given_up_ = true;
+    else
+      bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  errno = saved_errno;
 }
 
 std::string InputName(const std::string& name) {
@@ -83,7 +131,7 @@ int RunOnData(std::string_view name, const CommandContext& context,
     std::optional<DataDirectory> directory = FindDataDirectory(context.drives, context.drive, why);
     if (!directory) {
       Complain(context, name, why);
-      return kExitBad;
+      return kExitFiles;
     }
     SayingWaiter waiter(context, name, directory->path);
     host::LockWaiter* const outer = host::SetLockWaiter(&waiter);
@@ -92,14 +140,17 @@ int RunOnData(std::string_view name, const CommandContext& context,
       ~Restore() { host::SetLockWaiter(outer); }
     } restore{outer};
     return body(*directory);
+  } catch (const BadRequest& refused) {
+    Complain(context, name, refused.what());
+    return kExitBad;
   } catch (const FileFailure& failure) {
     Complain(context, name, failure.what());
-    return kExitBad;
+    return kExitFiles;
   } catch (const ProgramStop& stop) {
     // A host operation's stop outside a file's own call: the lock waited for too long.
     Complain(context, name,
              stop.detail + " (run-time error " + std::to_string(stop.exit_code) + ")");
-    return kExitBad;
+    return kExitFiles;
   }
 }
 

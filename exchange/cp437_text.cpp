@@ -86,6 +86,10 @@ Converted ToCp437(std::string_view utf8, Conversion conversion) {
       return result;
     }
     at += decoded.length;
+    if (conversion == Conversion::kAsIs && decoded.ch == kGlyphOfNul) {
+      result.bytes += '\0';
+      continue;
+    }
     const uint8_t byte = Cp437ByteOfGlyph(decoded.ch);
     const bool printable = byte >= 128;
     if (conversion == Conversion::kAsIs && byte != 0 && byte < 128 && decoded.ch >= 128) {
@@ -103,9 +107,13 @@ Converted ToCp437(std::string_view utf8, Conversion conversion) {
       result.bytes += static_cast<char>(byte);
       continue;
     }
-    result.transliterated = true;
     const std::string spelt = Cp437IconvTransliteration(decoded.ch);
-    result.bytes += spelt.empty() ? std::string("?") : spelt;
+    if (spelt.empty()) {
+      result.dropped = true;
+    } else {
+      result.transliterated = true;
+      result.bytes += spelt;
+    }
   }
   return result;
 }

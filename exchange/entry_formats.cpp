@@ -8,15 +8,11 @@ namespace pwk::exchange {
 
 namespace {
 
-bool IsBlank(char c, bool cp437) {
-  return c == ' ' || (cp437 && c == '\0');  // byte 0's glyph is a blank
-}
-
 // Quoted when it holds a comma, a quote, a line end or a blank at either end (which some
 // readers would drop). In code page 437 text 13 and 10 are glyphs, not line ends.
 bool NeedsQuotes(std::string_view text, bool cp437) {
   if (text.empty()) return false;
-  if (IsBlank(text.front(), cp437) || IsBlank(text.back(), cp437)) return true;
+  if (text.front() == ' ' || text.back() == ' ') return true;
   for (char c : text)
     if (c == ',' || c == '"' || (!cp437 && (c == '\r' || c == '\n'))) return true;
   return false;

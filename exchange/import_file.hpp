@@ -1,7 +1,9 @@
 #pragma once
 // An import file read into rows of the catalogue: this program's own CSV (media,artist,
-// title) or a Discogs collection export, told apart by the header.
+// title), a Discogs collection export or a Discogs wantlist export, told apart by the
+// header.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "exchange/cp437_text.hpp"
+#include "exchange/import_input.hpp"
 
 namespace pwk::exchange {
 
@@ -17,7 +20,11 @@ struct ImportOptions {
   bool as_is = false;         // --as-is: the raw form of an export
 };
 
-enum class ImportKind { kOwn, kDiscogs };
+enum class ImportKind {
+  kOwn,
+  kDiscogs,          // a collection export: the Format gives the media
+  kDiscogsWantlist,  // a wantlist export: every row is a wish
+};
 
 struct ImportRow {
   int line = 0;
@@ -26,11 +33,15 @@ struct ImportRow {
   std::string artist;  // code page 437, converted as the options say and cut to 30
   std::string title;   // the same, cut to 45
   bool transliterated = false;
+  bool dropped = false;  // a character code page 437 cannot hold, even transliterated
   bool cut = false;
+  bool empty = false;  // the artist or the title is empty once converted: left out
 };
 
 struct ImportFile {
   ImportKind kind = ImportKind::kOwn;
+  TextEncoding encoding = TextEncoding::kUtf8;
+  char separator = ',';
   // The column that names each row's media ("media", or Discogs's "Format"); empty when
   // the file has none.
   std::string media_column;
@@ -43,6 +54,9 @@ struct BadFile {
   std::string problem;
 };
 
+// A file that is not CSV text at all (a workbook, a binary file) is a BadFile of line 0.
+std::variant<ImportFile, BadFile> ReadImportFile(std::unique_ptr<ByteSource> source,
+                                                 const ImportOptions& options);
 std::variant<ImportFile, BadFile> ReadImportFile(std::string_view bytes,
                                                  const ImportOptions& options);
 

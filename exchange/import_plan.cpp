@@ -74,9 +74,14 @@ ImportPlan PlanImport(const ImportFile& file, const std::array<Collection, 5>& e
   }
   for (const ImportRow& row : file.rows) {
     if (row.transliterated) plan.transliterated.push_back({row.line, {}});
+    if (row.dropped) plan.dropped.push_back({row.line, {}});
     if (row.cut) plan.cut.push_back({row.line, {}});
     if (row.media == 0) {
       plan.left_out.push_back({row.line, row.format});
+      continue;
+    }
+    if (row.empty) {
+      plan.empty.push_back({row.line, row.artist.empty() ? "no artist" : "no title"});
       continue;
     }
     const size_t m = MenuIndex(row.media);
@@ -101,7 +106,13 @@ std::string ImportSummary(const ImportFile& file, const ImportPlan& plan,
   std::string out;
   out += context.dry_run ? "Would import from " : "Imported from ";
   out += context.file_name;
-  out += file.kind == ImportKind::kDiscogs ? " (a Discogs collection export)\n" : "\n";
+  if (file.kind == ImportKind::kDiscogs) out += " (a Discogs collection export)";
+  if (file.kind == ImportKind::kDiscogsWantlist) {
+    out += " (a Discogs wantlist export";
+    if (context.options == nullptr || !context.options->media) out += ", into the Wish List";
+    out += ")";
+  }
+  out += '\n';
   bool any = false;
   for (size_t m = 0; m < kMenuOrder.size(); ++m) {
     if (plan.rows[m] == 0) continue;
@@ -123,7 +134,9 @@ std::string ImportSummary(const ImportFile& file, const ImportPlan& plan,
   }
   List(out, "Duplicates skipped", plan.duplicates);
   List(out, "Left out, their format names no media", plan.left_out);
+  List(out, "Left out, an empty artist or title", plan.empty);
   List(out, "Texts transliterated to code page 437", plan.transliterated);
+  List(out, "Characters dropped, code page 437 cannot hold them", plan.dropped);
   List(out, "Texts cut to 30 (artist) or 45 (title) characters", plan.cut);
   List(out,
        "Not imported, the collection is full (" + std::to_string(context.max_entries) + " entries)",

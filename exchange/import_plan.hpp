@@ -24,7 +24,9 @@ struct ImportPlan {
   std::array<int, 5> rows{};  // rows of the file meant for each media
   std::vector<ListedRow> duplicates;
   std::vector<ListedRow> left_out;  // their format names no media
+  std::vector<ListedRow> empty;     // an empty artist or title
   std::vector<ListedRow> transliterated;
+  std::vector<ListedRow> dropped;  // characters code page 437 cannot hold
   std::vector<ListedRow> cut;
   std::vector<ListedRow> full;  // the collection had no room left
 };

@@ -1,6 +1,7 @@
 #include "exchange/media_names.hpp"
 
 #include <stdexcept>
+#include <string>
 
 #include "exchange/ascii_case.hpp"
 #include "store/media.hpp"
@@ -34,10 +35,33 @@ const Names& NamesOf(char letter) {
 std::optional<char> MediaByName(std::string_view name) {
   for (const Names& names : kNames) {
     if (SameIgnoringCase(name, names.name) ||
-        SameIgnoringCase(name, MediaByLetter(names.letter).display_name))
+        SameIgnoringCase(name, MediaByLetter(names.letter).display_name) ||
+        SameIgnoringCase(name, names.plural))
       return names.letter;
   }
   return std::nullopt;
+}
+
+std::string KnownMediaNames() {
+  std::string text;
+  for (size_t i = 0; i < kNames.size(); ++i) {
+    if (i > 0) text += i + 1 == kNames.size() ? " or " : ", ";
+    text += kNames[i].name;
+  }
+  text += " (or ";
+  for (size_t i = 0; i < kNames.size(); ++i) {
+    if (i > 0) text += ", ";
+    const std::string_view singular = MediaByLetter(kNames[i].letter).display_name;
+    text += singular;
+    // "Compact Disc(s)"; the Wish List is one name for both.
+    if (kNames[i].plural != singular) text += "(s)";
+  }
+  text += "), in any case";
+  return text;
+}
+
+std::string UnknownMedia(std::string_view name) {
+  return "unknown media \"" + std::string(name) + "\": use " + KnownMediaNames();
 }
 
 std::string_view MediaName(char letter) {

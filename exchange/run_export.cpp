@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <memory>
+#include <optional>
 
+#include "exchange/html_export.hpp"
 #include "exchange/media_names.hpp"
+#include "exchange/output_target.hpp"
 #include "exchange/subcommands.hpp"
 #include "host/data_lock.hpp"
 
@@ -21,9 +24,14 @@ struct Loaded {
 
 int RunExport(const ExportRequest& request, const CommandContext& context) {
   return RunOnData("export", context, [&](const DataDirectory& directory) {
+    const bool to_file = !IsStandardOutput(request.output);
+    // Looked at first: a target refused is refused before anything is read.
+    std::optional<OutputTarget> target;
+    if (to_file) target.emplace(request.output, context.drives);
     // Every file is read before anything is written, so a file that fails leaves no half
     // an export behind.
     std::vector<Loaded> loaded;
+    HtmlOwner owner;
     {
       // One state of the files: no save changes them while they are read.
       host::DataLock lock(directory.path, host::DataLock::Mode::kShared);
@@ -35,8 +43,22 @@ int RunExport(const ExportRequest& request, const CommandContext& context) {
         const int count = LoadEntries(MediaFile(directory, letter), *store);
         loaded.push_back({letter, std::move(store), count});
       }
+      if (request.format == Format::kHtml) owner = ReadHtmlOwner(directory);
     }
-    const bool to_file = !request.output.empty();
+    if (request.format == Format::kHtml) {
+      const host::SystemClock system_clock;
+      const host::Clock& clock = context.clock != nullptr ? *context.clock : system_clock;
+      HtmlCatalogue page{std::move(owner), clock.Today(), {}};
+      for (const Loaded& collection : loaded)
+        page.collections.push_back({collection.letter, collection.store.get(), collection.count});
+      std::string html;
+      AppendHtmlCatalogue(html, page);
+      if (to_file)
+        target->Write(html, *context.out);
+      else
+        context.out->Write(html);
+      return kExitDone;
+    }
     std::string out;
     if (to_file) {
       // Most glyphs are one byte of UTF-8: the texts, a little more, and each line's own.
@@ -62,7 +84,7 @@ int RunExport(const ExportRequest& request, const CommandContext& context) {
     }
     writer.End(out);
     if (to_file)
-      WriteBytes(request.output, out);
+      target->Write(out, *context.out);
     else
       context.out->Write(out);
     return kExitDone;

@@ -1,4 +1,9 @@
+#include <string.h>
+
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <vector>
 
 #include "cp437/cp437_utf8.hpp"
 #include "exchange/cp437_text.hpp"
@@ -12,68 +17,139 @@ namespace pwk::exchange {
 
 namespace {
 
+// A match: the media's place in kMenuOrder and the slot in that media's store.
 struct Found {
-  char media;
-  std::string artist;
-  std::string title;
+  size_t media;
+  int slot;
 };
 
+constexpr size_t kWriteAt = size_t{1} << 16;  // output goes out in pieces of this size
+
 // Columns "media  artist  title", each as wide as its longest text (one glyph a byte).
-std::string AlignedColumns(const std::vector<Found>& found) {
+void WriteAlignedColumns(const std::array<EntryStore, 5>& stores, const std::vector<Found>& found,
+                         Output& output) {
   size_t media_width = 0;
   size_t artist_width = 0;
   for (const Found& entry : found) {
-    media_width = std::max(media_width, MediaName(entry.media).size());
-    artist_width = std::max(artist_width, entry.artist.size());
+    media_width = std::max(media_width, MediaName(kMenuOrder[entry.media]).size());
+    artist_width = std::max(artist_width, stores[entry.media].Artist(entry.slot).size());
   }
   std::string out;
   for (const Found& entry : found) {
-    std::string line(MediaName(entry.media));
-    line.append(media_width - line.size() + 2, ' ');
-    AppendGlyphsAsUtf8(line, entry.artist);
-    line.append(artist_width - entry.artist.size() + 2, ' ');
-    AppendGlyphsAsUtf8(line, entry.title);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    out += line;
+    const std::string_view artist = stores[entry.media].Artist(entry.slot);
+    const size_t start = out.size();
+    out += MediaName(kMenuOrder[entry.media]);
+    out.append(media_width - (out.size() - start) + 2, ' ');
+    AppendGlyphsAsUtf8(out, artist);
+    out.append(artist_width - artist.size() + 2, ' ');
+    AppendGlyphsAsUtf8(out, stores[entry.media].Title(entry.slot));
+    while (out.size() > start && out.back() == ' ') out.pop_back();
     out += '\n';
+    if (out.size() >= kWriteAt) {
+      output.Write(out);
+      out.clear();
+    }
   }
-  return out;
+  output.Write(out);
+}
+
+void WriteEntries(const std::array<EntryStore, 5>& stores, const std::vector<Found>& found,
+                  Format format, Output& output) {
+  std::string out;
+  EntryWriter writer(format);
+  writer.Begin(out);
+  for (const Found& entry : found) {
+    writer.Add(out, MediaName(kMenuOrder[entry.media]), stores[entry.media].Artist(entry.slot),
+               stores[entry.media].Title(entry.slot));
+    if (out.size() >= kWriteAt) {
+      output.Write(out);
+      out.clear();
+    }
+  }
+  writer.End(out);
+  output.Write(out);
+}
+
+// The slots of the store whose artist or title holds the key. Every text's key goes into
+// one buffer, each followed by a byte no key holds, and the buffer is searched whole:
+// memmem skips to candidates far faster than a comparison at every start.
+void FindInStore(const EntryStore& store, int count, std::string_view key, std::string& folded,
+                 std::vector<size_t>& ends, const std::function<void(int)>& found) {
+  constexpr char kBetween = '\n';  // a control byte: QueryKey never holds one
+  // One entry's key takes at most this much: every byte doubled, and two separators.
+  constexpr size_t kEntryMax = 2 * (kArtistWidth + kTitleWidth) + 2;
+  ends.clear();
+  ends.reserve(static_cast<size_t>(count));
+  // Room for most files' keys at once (a key is as long as its text but for æ and ß); it
+  // grows when a file needs more.
+  size_t used = 0;
+  folded.resize(std::max<size_t>(folded.size(), static_cast<size_t>(count) * 48 + kEntryMax));
+  for (int slot = 1; slot <= count; ++slot) {
+    if (folded.size() - used < kEntryMax) folded.resize(folded.size() * 2);
+    char* to = folded.data() + used;
+    to = WriteSearchKey(to, store.Artist(slot));
+    *to++ = kBetween;
+    to = WriteSearchKey(to, store.Title(slot));
+    *to++ = kBetween;
+    used = static_cast<size_t>(to - folded.data());
+    ends.push_back(used);
+  }
+  const char* const begin = folded.data();
+  const char* at = begin;
+  const char* const end = begin + used;
+  size_t entry = 0;
+  while (at < end) {
+    const void* hit = memmem(at, static_cast<size_t>(end - at), key.data(), key.size());
+    if (hit == nullptr) break;
+    const auto offset = static_cast<size_t>(static_cast<const char*>(hit) - begin);
+    entry = static_cast<size_t>(
+        std::upper_bound(ends.begin() + static_cast<long>(entry), ends.end(), offset) -
+        ends.begin());
+    found(static_cast<int>(entry) + 1);
+    at = begin + ends[entry];
+    ++entry;
+  }
 }
 
 }  // namespace
 
 int RunFind(const FindRequest& request, const CommandContext& context) {
+  if (request.text.empty()) {
+    Complain(context, "find", "no text to find: give the words of an artist or a title");
+    return kExitBad;
+  }
   if (!IsUtf8(request.text)) {
     Complain(context, "find", "the text to find is not UTF-8");
     return kExitBad;
   }
-  const std::string needle =
-      UpperCase437(UpcaseText(ToCp437(request.text, Conversion::kTyped).bytes));
+  const std::optional<std::string> key = QueryKey(request.text);
   return RunOnData("find", context, [&](const DataDirectory& directory) {
     std::vector<Found> found;
-    EntryStore store;
+    std::array<EntryStore, 5> stores;
+    std::string folded;
+    std::vector<size_t> ends;
     host::DataLock lock(directory.path, host::DataLock::Mode::kShared);
-    for (char letter : kMenuOrder) {
-      const int count = LoadEntries(MediaFile(directory, letter), store);
-      for (int slot = 1; slot <= count; ++slot) {
-        const std::string_view artist = store.Artist(slot);
-        const std::string_view title = store.Title(slot);
-        if (ContainsIgnoringCase(artist, needle) || ContainsIgnoringCase(title, needle))
-          found.push_back({letter, std::string(artist), std::string(title)});
-      }
+    for (size_t m = 0; m < kMenuOrder.size(); ++m) {
+      // Mapped, not read in: the matches point into the files' bytes, nothing is copied.
+      const int count =
+          LoadEntries(MediaFile(directory, kMenuOrder[m]), stores[m], StoreUse::kReadOnly);
+      if (!key) continue;  // a character no data file holds: nothing matches
+      FindInStore(stores[m], count, *key, folded, ends, [&](int slot) {
+        found.push_back({m, slot});
+      });
     }
-    std::string out;
-    if (request.format) {
-      EntryWriter writer(*request.format);
-      writer.Begin(out);
-      for (const Found& entry : found)
-        writer.Add(out, MediaName(entry.media), entry.artist, entry.title);
-      writer.End(out);
-    } else {
-      out = AlignedColumns(found);
+    if (request.format)
+      WriteEntries(stores, found, *request.format, *context.out);
+    else
+      WriteAlignedColumns(stores, found, *context.out);
+    if (found.empty()) {
+      Complain(context, "find",
+               key ? "no entry holds \"" + request.text + "\""
+                   : "no entry holds \"" + request.text +
+                         "\": it has a character that code page 437 cannot hold");
+      return kExitShort;
     }
-    context.out->Write(out);
-    return found.empty() ? kExitShort : kExitDone;
+    return kExitDone;
   });
 }
 

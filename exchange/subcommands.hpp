@@ -15,9 +15,10 @@ namespace pwk::exchange {
 struct ExportRequest {
   std::vector<char> media;  // media letters; all five when empty
   Format format = Format::kCsv;
-  std::string output;  // a file, replaced whole; empty: the context's output
+  std::string output;  // see OutputTarget; empty or "-": the context's output
 };
-// Every entry of the chosen files, in file order, media in menu order.
+// Every entry of the chosen files, in file order, media in menu order; for the web page,
+// each collection in its printout's order, with the owner and the context's date.
 int RunExport(const ExportRequest& request, const CommandContext& context);
 
 struct ImportRequest {

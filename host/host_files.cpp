@@ -185,14 +185,19 @@ void InjectWriteFault(WriteFault fault) {
   gWriteFault = fault;
 }
 
-int WriteAll(int fd, std::string_view bytes) {
+int WriteAll(int fd, std::string_view bytes, const std::function<void()>& await) {
   while (!bytes.empty()) {
     size_t chunk = bytes.size();
     if (gWriteFault.bytes_allowed >= 0) {
       if (gWriteFault.bytes_allowed == 0) return gWriteFault.error;
       chunk = std::min<size_t>(chunk, gWriteFault.bytes_allowed);
     }
-    const ssize_t written = RetryOnInterrupt([&] { return ::write(fd, bytes.data(), chunk); });
+    const ssize_t written = ::write(fd, bytes.data(), chunk);
+    if (written < 0 && await && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+      await();
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
     if (written < 0) return errno;
     if (written == 0) return ENOSPC;  // the device took fewer characters than were written
     if (gWriteFault.bytes_allowed > 0) gWriteFault.bytes_allowed -= written;

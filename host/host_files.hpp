@@ -171,6 +171,9 @@ struct WriteFault {
 };
 void InjectWriteFault(WriteFault fault);
 // write(2) of all bytes through the seam; returns 0 or the errno (ENOSPC for a short write).
-int WriteAll(int fd, std::string_view bytes);
+// Given await, a descriptor that takes nothing for now (non-blocking, EAGAIN) or a write a
+// signal interrupted has await called (it waits a little, or throws) before the next try;
+// without it EAGAIN is an error and EINTR is retried.
+int WriteAll(int fd, std::string_view bytes, const std::function<void()>& await = nullptr);
 
 }  // namespace pwk::host

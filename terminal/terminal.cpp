@@ -236,27 +236,26 @@ void Terminal::Present() {
 
 bool Terminal::ReadInput(int timeout_ms) {
   wtimeout(stdscr, timeout_ms);
-  wint_t ch = 0;
-  int kind = wget_wch(stdscr, &ch);
+  // Bytes, not characters: the decoder assembles UTF-8 itself, so an invalid byte costs
+  // that byte only and not what is typed after it.
+  const int ch = wgetch(stdscr);
   const auto now = std::chrono::steady_clock::now();
-  if (kind == ERR) {
+  if (ch == ERR) {
     decoder_.Expire(now);
-  } else if (kind == KEY_CODE_YES) {
-    if (ch == KEY_RESIZE) {
-      painted_version_ = ~uint64_t{0};
-      clearok(curscr, TRUE);
-      Present();
-    }
+  } else if (ch == KEY_RESIZE) {
+    painted_version_ = ~uint64_t{0};
+    clearok(curscr, TRUE);
+    Present();
   } else if (ch == 3) {  // Ctrl-C is Ctrl-Break
     gBreakSignalled = 1;
-  } else {
-    decoder_.Feed(static_cast<char32_t>(ch), now);
+  } else if (ch >= 0 && ch <= 0xFF) {
+    decoder_.FeedByte(static_cast<uint8_t>(ch), now);
   }
   // Keys typed while the window is too small to show the screen are not acted on.
   std::deque<KeyEvent>& keys = decoder_.Keys();
   if (!TooSmall()) queued_.insert(queued_.end(), keys.begin(), keys.end());
   keys.clear();
-  return kind != ERR;
+  return ch != ERR;
 }
 
 // How long a wait for input may last: a pending Esc is decided on time.

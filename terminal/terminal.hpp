@@ -41,7 +41,7 @@ class Terminal final : public KeySource, public ConsoleEvents {
   Terminal(const Console& console, SCREEN* screen);
   bool TooSmall() const;
   void PaintCells();
-  // Reads one character or event, waiting at most timeout_ms, and queues the keys it
+  // Reads one byte or event, waiting at most timeout_ms, and queues the keys it
   // completes; false when the terminal had nothing.
   bool ReadInput(int timeout_ms);
   int InputWaitMs() const;

@@ -122,7 +122,55 @@ bool InControlSequence(const std::string& pending) {
   return true;
 }
 
+// The bytes after a UTF-8 lead byte; 0 for a byte no character starts with (a continuation
+// byte, the overlong leads C0 and C1, F5 to FF).
+int Utf8Continuations(uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 1;
+  if (lead >= 0xE0 && lead <= 0xEF) return 2;
+  if (lead >= 0xF0 && lead <= 0xF4) return 3;
+  return 0;
+}
+
+// Whether the byte may follow in a character begun with lead, as its taken-th byte: the
+// second byte of some leads is narrower, so no overlong form, surrogate or code point past
+// U+10FFFF is taken.
+bool ContinuesUtf8(uint8_t lead, int taken, uint8_t byte) {
+  uint8_t low = 0x80;
+  uint8_t high = 0xBF;
+  if (taken == 1) {
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  }
+  return byte >= low && byte <= high;
+}
+
 }  // namespace
+
+void KeyDecoder::FeedByte(uint8_t byte, Time now) {
+  if (utf8_needed_ > 0) {
+    if (ContinuesUtf8(utf8_lead_, utf8_taken_, byte)) {
+      utf8_char_ = (utf8_char_ << 6) | (byte & 0x3F);
+      ++utf8_taken_;
+      utf8_deadline_ = now + kSequenceWait;
+      if (--utf8_needed_ == 0) Feed(utf8_char_, now);
+      return;
+    }
+    utf8_needed_ = 0;  // what was begun is dropped; this byte is decoded afresh
+  }
+  if (byte < 0x80) {
+    Feed(byte, now);
+    return;
+  }
+  const int continuations = Utf8Continuations(byte);
+  if (continuations == 0) return;
+  utf8_needed_ = continuations;
+  utf8_taken_ = 1;
+  utf8_lead_ = byte;
+  utf8_char_ = byte & (0x3F >> continuations);
+  utf8_deadline_ = now + kSequenceWait;
+}
 
 void KeyDecoder::Feed(char32_t ch, Time now) {
   if (pending_.empty()) {
@@ -176,12 +224,15 @@ void KeyDecoder::Emit(char32_t ch) {
 }
 
 std::optional<KeyDecoder::Time> KeyDecoder::Deadline() const {
+  if (utf8_needed_ > 0 && (pending_.empty() || utf8_deadline_ < deadline_)) return utf8_deadline_;
   if (pending_.empty()) return std::nullopt;
   return deadline_;
 }
 
 void KeyDecoder::Expire(Time now) {
   if (!pending_.empty() && now >= deadline_) Settle();
+  // A character whose rest never came is dropped.
+  if (utf8_needed_ > 0 && now >= utf8_deadline_) utf8_needed_ = 0;
 }
 
 // A sequence that never completed is what the keys were one by one: Esc (or Alt+the

@@ -3,6 +3,7 @@
 // arrived, so the decoding and its timing are tested without a terminal or a clock.
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <span>
@@ -52,6 +53,11 @@ class KeyDecoder {
   // The sequences the terminal may send; of two equal ones the first counts.
   explicit KeyDecoder(std::span<const KeySequence> sequences);
 
+  // One byte read from the terminal at the given time, UTF-8 decoded here: a character
+  // split across reads is completed by a byte within kSequenceWait, and a byte that cannot
+  // stand where it came (Latin-1 text, a sequence cut short) is dropped alone, decoding
+  // going on at the next byte.
+  void FeedByte(uint8_t byte, Time now);
   // One character read from the terminal at the given time. It continues what waits
   // unless Expire has decided that first: characters that sat in the terminal while the
   // program was busy still belong together.
@@ -62,7 +68,10 @@ class KeyDecoder {
   // passed (a lone Esc becomes the Esc key).
   void Expire(Time now);
   // Forgets what waits (typed-ahead keys are being thrown away).
-  void Clear() { pending_.clear(); }
+  void Clear() {
+    pending_.clear();
+    utf8_needed_ = 0;
+  }
 
   // The keys decoded so far, oldest first; the caller takes them from the front.
   std::deque<KeyEvent>& Keys() { return keys_; }
@@ -81,6 +90,12 @@ class KeyDecoder {
   std::vector<Sequence> sequences_;
   std::string pending_;  // an Esc and what followed it, not yet a key
   Time deadline_{};
+  // A UTF-8 character begun: the bytes it still needs, its first byte, its bits so far.
+  int utf8_needed_ = 0;
+  int utf8_taken_ = 0;
+  uint8_t utf8_lead_ = 0;
+  char32_t utf8_char_ = 0;
+  Time utf8_deadline_{};
   std::deque<KeyEvent> keys_;
 };
 

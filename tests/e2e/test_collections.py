@@ -268,7 +268,7 @@ class DataEntry(CollectionTest):
         self.drive.write("CDDATA.DAT", full)
         pwk = self.session()
         pwk.press("N")
-        pwk.wait_text(7, 11, "This collection is full: it holds 500 entries, the most it can.")
+        pwk.wait_text(7, 11, "This collection holds 500 entries; PWK_MAX_ENTRIES allows 500.")
         pwk.wait_text(*NEXT_PROMPT)
         pwk.type("x")  # another pass is refused the same way
         pwk.wait_text(7, 12, "Delete an entry with the Edit screen before adding a new one.")

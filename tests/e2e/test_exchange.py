@@ -211,7 +211,7 @@ class Settings(unittest.TestCase):
                 pwk.press("d")
                 pwk.wait_text(32, 2, "Compact Disc Collection ")
                 pwk.press("n")
-                pwk.wait_text(7, 11, "This collection is full: it holds 2 entries, the most it can.")
+                pwk.wait_text(7, 11, "This collection holds 2 entries; PWK_MAX_ENTRIES allows 2.")
                 pwk.press("Esc")
                 pwk.wait_text(32, 2, "Compact Disc Collection ")
                 pwk.press("Esc", "Esc")
@@ -239,7 +239,8 @@ class CommandLines(unittest.TestCase):
     def test_refused_command_lines_are_one_line_and_exit_2(self):
         with Drive() as drive:
             for args in (["export", "--media", "vhs"], ["export", "--format", "xml"],
-                         ["find", "x", "--format", "xml"], ["print", "vhs"], ["print"],
+                         ["find", "x", "--format", "xml"], ["find", "x", "--format", "html"],
+                         ["print", "vhs"], ["print"],
                          ["print", "cd", "--charset", "latin1"], ["import"], ["bogus"],
                          ["check", "--bogus"], ["--drive", "E", "check"], ["import", "a", "b"]):
                 with self.subTest(args=args):
@@ -260,8 +261,22 @@ class CommandLines(unittest.TestCase):
                     status, out, err = platterwick(drive, *args)
                     self.assertEqual(status, 0, err)
                     self.assertEqual(out, b"cd  " + found + b"  T\n")
-            status, _, _ = platterwick(drive, "find", "nothing like it")
-            self.assertEqual(status, 1)
+            status, out, err = platterwick(drive, "find", "nothing like it")
+            self.assertEqual((status, out, err),
+                             (1, b"", 'platterwick find: no entry holds "nothing like it"\n'))
+
+    def test_find_folds_accents_and_refuses_empty_text(self):
+        with Drive(files={"CDDATA.DAT": b"SIGUR R\xa2S\r\nT\r\nBJ\x94RK\r\nDEBUT\r\n",
+                          "ALDATA.DAT": b"D\x82J\x85 VU\r\nX\r\n"}) as drive:
+            for text, found in (("sigur ros", b"cd  SIGUR R\xc3\xb3S  T\n"),
+                                ("bjork", b"cd  BJ\xc3\xb6RK  DEBUT\n"),
+                                ("D\u00c9J\u00c0", b"album  D\xc3\xa9J\xc3\xa0 VU  X\n")):
+                with self.subTest(text=text):
+                    status, out, err = platterwick(drive, "find", text)
+                    self.assertEqual((status, err), (0, ""))
+                    self.assertEqual(out, found)
+            status, out, err = platterwick(drive, "find", "")
+            self.assertEqual((status, out, err.count("\n")), (2, b"", 1), err)
 
 
 class Check(unittest.TestCase):
@@ -295,13 +310,37 @@ class Check(unittest.TestCase):
             self.assertEqual(drive.read(".pwk-CDDATA.DAT-x1Y2z3"), b"half")
 
 
+class CheckOfWhatIsNoFile(unittest.TestCase):
+    """A FIFO or a directory in place of CDDATA.DAT is said, never read: the check ends (a
+    FIFO opened for reading would wait for a writer for ever)."""
+
+    def test_a_fifo_and_a_directory_as_the_collection(self):
+        for kind, make, summary in (
+                ("FIFO", os.mkfifo, b"CDDATA.DAT: a FIFO (named pipe), not a regular file\n"),
+                ("directory", os.mkdir, b"CDDATA.DAT: a directory, not a regular file\n")):
+            with self.subTest(kind), Drive() as drive:
+                os.remove(drive.path("CDDATA.DAT"))
+                make(drive.path("CDDATA.DAT"))
+                env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": "C.UTF-8",
+                       "HOME": drive.base}
+                env.update(drive.env())
+                done = subprocess.run(["timeout", "20", os.path.join(DIST, "platterwick"),
+                                       "check"], env=env, capture_output=True)
+                self.assertEqual(done.returncode, 1, done.stderr)
+                self.assertEqual(done.stderr, b"")
+                self.assertIn(summary + b"  not read: the catalogue can neither read its "
+                              b"entries nor save them there\nCTDATA.DAT: 0 entries\n",
+                              done.stdout)
+                self.assertTrue(done.stdout.endswith(b"1 finding.\n"), done.stdout)
+
+
 class RoundTrip(unittest.TestCase):
     def test_export_then_import_as_is_into_an_empty_catalogue(self):
-        text = bytes(b for b in range(1, 256) if b not in (13, 26))
+        text = bytes(b for b in range(0, 256) if b not in (13, 26))
         files = {}
         names = ("CDDATA.DAT", "CTDATA.DAT", "ALDATA.DAT", "ETDATA.DAT", "WISHFILE.DAT")
         for i, name in enumerate(names):
-            chunk = text[i * 50:(i + 1) * 50]
+            chunk = text[i * 51:(i + 1) * 51]
             files[name] = chunk[:30] + b"\r\n" + chunk[30:] + b"\r\n"
         with Drive(files=files) as drive:
             status, exported, err = platterwick(drive, "export")
@@ -314,7 +353,7 @@ class RoundTrip(unittest.TestCase):
                 self.assertEqual(drive.read(name), files[name], name)
             status, again, _ = platterwick(drive, "export", "--format", "json")
             self.assertEqual(status, 0)
-            self.assertTrue(again.startswith(b'[\n{"media":"cd","artist":"\xe2\x98\xba'), again[:40])
+            self.assertTrue(again.startswith(b'[\n{"media":"cd","artist":"\xe2\x90\x80\xe2\x98\xba'), again[:40])
 
 
 if __name__ == "__main__":

@@ -79,5 +79,28 @@ class TypedCharacters(unittest.TestCase):
         self.typed_and_saved(self.en_us)
 
 
+class BytesThatAreNotUtf8(unittest.TestCase):
+    def test_a_latin_1_paste_loses_its_bad_byte_only(self):
+        with Drive() as drive, Session(drive) as pwk:
+            start_catalogue(pwk)
+            pwk.press("D")
+            pwk.wait_text(*MENU_TITLE)
+            pwk.press("N")
+            pwk.wait_text(7, 11, "Enter Artists name > ")
+            # One write: both fields and their Enters, ó as its Latin-1 byte.
+            pwk.child.send(b"Sigur R\xf3s\rAgaetis Byrjun\r")
+            pwk.wait_text(*CHOICE_BAR)
+            pwk.expect(28, 11, "Sigur Rs ")
+            pwk.expect(20, 12, "Agaetis Byrjun ")
+            pwk.press("S")
+            pwk.wait_text(*NEXT_PROMPT)
+            self.assertEqual(drive.read("CDDATA.DAT"), b"SIGUR RS\r\nAGAETIS BYRJUN\r\n")
+            pwk.press("Esc")
+            pwk.wait_text(*MENU_TITLE)
+            pwk.press("Esc")
+            pwk.wait_text(34, 6, cp437(b"\xb5 MAIN MENU \xc6"))
+            pwk.press("Esc")
+            self.assertEqual(pwk.wait_exit(), 0)
+
 if __name__ == "__main__":
     unittest.main()

@@ -116,7 +116,7 @@ class TwoWindows(unittest.TestCase):
                                      "ETDATA.DAT", "WISHFILE.DAT"]))
 
     def test_the_last_free_place_taken_in_the_other_window_is_refused_at_s(self):
-        full = b"This collection is full: it holds 500 entries, the most it can."
+        full = b"This collection holds 500 entries; PWK_MAX_ENTRIES allows 500."
         with Drive(files={"CDDATA.DAT": entries(499)}) as drive, Session(drive) as a, \
                 Session(drive) as b:
             open_data_entry(a)

@@ -13,6 +13,7 @@
 
 #include "cli/command_line.hpp"
 #include "cli/launcher.hpp"
+#include "cli/usage_errors.hpp"
 
 namespace pwk {
 namespace {
@@ -110,6 +111,77 @@ TEST(CommandLine, HelpListsTheSubcommandsAndEachHasItsOwn) {
   EXPECT_TRUE(help.starts_with("Usage: platterwick probe")) << help;
   EXPECT_NE(help.find("a subcommand for the tests"), std::string::npos) << help;
   EXPECT_NE(help.find("--name"), std::string::npos) << help;
+}
+
+TEST(UsageErrors, TheNearestSubcommandOfATypo) {
+  const std::vector<std::string> names = {"export", "import", "find", "print", "check"};
+  const std::pair<const char*, const char*> cases[] = {
+      {"exprot", "export"},  // two letters swapped
+      {"fnd", "find"},       // one left out
+      {"finds", "find"},     // one added
+      {"prant", "print"},    // one changed
+      {"IMPORT", "import"},  // any case
+      {"chk", "check"},      // two left out
+      {"xyzzy", nullptr},    // nothing like any
+      {"ab", nullptr},       // two edits of two letters is no guess
+      {"", nullptr},
+  };
+  for (const auto& [typed, nearest] : cases) {
+    SCOPED_TRACE(typed);
+    const std::optional<std::string> found = cli::NearestName(typed, names);
+    EXPECT_EQ(found, nearest ? std::optional<std::string>(nearest) : std::nullopt);
+  }
+}
+
+TEST(UsageErrors, SpokenChoices) {
+  EXPECT_EQ(cli::SpokenChoices("C|D"), "C or D");
+  EXPECT_EQ(cli::SpokenChoices("cp437"), "cp437");
+  EXPECT_EQ(cli::SpokenChoices("cd|tape|album"), "cd, tape or album");
+}
+
+// A subcommand with a required argument and an option that takes a value.
+cli::SubcommandRun SetUpAsking(CLI::App& command, const cli::CommonOptions&) {
+  static std::string collection, format;
+  cli::AskWhenMissing(command.add_option("M", collection, "the collection"),
+                      "which collection? a or b");
+  command.add_option("--format", format, "the format")
+      ->check(CLI::Validator(
+          [](std::string& value) { return value == "x" || value == "y" ? "" : "not x or y"; },
+          "x|y"));
+  return [] { return 0; };
+}
+
+TEST(UsageErrors, OneLineNamingTheSubcommandAndWhatIsWrong) {
+  const std::vector<cli::Subcommand> table = {{"probe", "a subcommand", SetUpProbe},
+                                              {"ask", "asks", SetUpAsking}};
+  const std::pair<std::vector<const char*>, std::string> cases[] = {
+      {{"ask"}, "platterwick: ask: which collection? a or b (see platterwick ask --help)\n"},
+      {{"--drive", "C", "ask"},
+       "platterwick: ask: which collection? a or b (see platterwick ask --help)\n"},
+      {{"asks", "a"},
+       "platterwick: unknown subcommand \"asks\": did you mean ask? (see platterwick --help)\n"},
+      {{"prboe"},
+       "platterwick: unknown subcommand \"prboe\": did you mean probe? (see platterwick "
+       "--help)\n"},
+      {{"zzzzz"},
+       "platterwick: unknown subcommand \"zzzzz\": it is none of probe or ask (see platterwick "
+       "--help)\n"},
+      {{"ask", "a", "b", "c"},
+       "platterwick: ask: the following arguments were not expected: b c (see platterwick ask "
+       "--help)\n"},
+      {{"ask", "a", "--format"},
+       "platterwick: ask: --format needs a value: x or y (see platterwick ask --help)\n"},
+  };
+  for (const auto& [args, message] : cases) {
+    std::vector<const char*> argv = {"platterwick"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    SCOPED_TRACE(message);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(cli::RunCommandLine(static_cast<int>(argv.size()), argv.data(), table,
+                                  [](char) { return 42; }),
+              2);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), message);
+  }
 }
 
 // A temporary folder; the drive settings a test changes are put back.

@@ -76,7 +76,7 @@ TEST_F(ExportTest, ToAFileReplacedWhole) {
 
 TEST_F(ExportTest, AMissingFileIsOneLineAndNoOutput) {
   std::filesystem::remove(drive.Data("ETDATA.DAT"));
-  EXPECT_EQ(Export({}), 2);
+  EXPECT_EQ(Export({}), 3);
   EXPECT_EQ(out.text, "");
   EXPECT_EQ(err.text, "platterwick export: cannot open for reading: " + drive.Data("ETDATA.DAT") +
                           ": No such file or directory (run-time error 2)\n");
@@ -102,23 +102,22 @@ TEST_F(ExportTest, TheDriveWithAPwkOrTheOneChosen) {
   ASSERT_EQ(RunExport({{'D'}, Format::kCsv, ""}, context), 0) << err.text;
   EXPECT_EQ(out.text, "media,artist,title\r\ncd,ON D,TITLE\r\n");
   std::filesystem::remove_all(d.Root() + "/PWK");
-  EXPECT_EQ(RunExport({}, context), 2);
-  EXPECT_EQ(err.text,
-            "platterwick export: Platterwick is not installed: neither drive C nor drive D has a "
-            "\\PWK (run platterwick without arguments to install it)\n");
+  EXPECT_EQ(RunExport({}, context), 3);
+  EXPECT_EQ(err.text, "platterwick export: Platterwick is not installed: there is no " +
+                          drive.Root() + "/PWK or " + d.Root() +
+                          "/PWK (platterwick installs it: choose drive C or D)\n");
   context.drive = 'D';
   err.text.clear();
-  EXPECT_EQ(RunExport({}, context), 2);
-  EXPECT_EQ(err.text,
-            "platterwick export: Platterwick is not installed on drive D: it has no \\PWK (" +
-                d.Root() + "/PWK)\n");
+  EXPECT_EQ(RunExport({}, context), 3);
+  EXPECT_EQ(err.text, "platterwick export: Platterwick is not installed on drive D: there is no " +
+                          d.Root() + "/PWK (platterwick --drive D installs it)\n");
 }
 
-// Texts holding every byte a text can hold: 1 to 255 but 13 (a line end) and 26 (the end
+// Texts holding every byte a text can hold: 0 to 255 but 13 (a line end) and 26 (the end
 // of the data), spread over the five files, each file a few entries.
 std::vector<std::string> EveryByteFiles() {
   std::string bytes;
-  for (int byte = 1; byte < 256; ++byte)
+  for (int byte = 0; byte < 256; ++byte)
     if (byte != 13 && byte != 26) bytes += static_cast<char>(byte);
   std::vector<std::string> files(kDataFiles.size());
   size_t at = 0;
@@ -129,8 +128,10 @@ std::vector<std::string> EveryByteFiles() {
     file += bytes.substr(std::min(at, bytes.size()), 45) + "\r\n";
     at += 45;
   }
-  // Also: a text that begins with 10, empty texts, and an entry twice.
+  // Also: a text that begins with 10, empty texts, an entry twice, and byte 0 at either
+  // end of a text and alone.
   files[0] += "\n\x01\r\n\r\n\r\n\r\nSAME\r\nTWICE\r\nSAME\r\nTWICE\r\n";
+  files[1] += std::string("\0A\0\r\n\0\r\n", 8);
   return files;
 }
 

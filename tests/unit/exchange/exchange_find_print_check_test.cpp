@@ -1,6 +1,7 @@
 // find across the five files, print of the P key's listing, and check of the data files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,44 +43,121 @@ class DataTest : public ::testing::Test {
 
 using FindTest = DataTest;
 
-TEST_F(FindTest, ArtistOrTitleInEveryFileIgnoringCase) {
+TEST_F(FindTest, ArtistOrTitleInEveryFileIgnoringCaseAndAccents) {
   drive.Write("CDDATA.DAT", "BJ\x99RK\r\nDEBUT\r\nABBA\r\nGOLD\r\n");
   drive.Write("ALDATA.DAT", "THE SUGARCUBES\r\nLIFE'S TOO GOOD, BJ\x94RK\r\n");
-  drive.Write("WISHFILE.DAT", "bj\x94rk\r\nPOST\r\nBJORK\r\nNOT THE SAME\r\n");
+  drive.Write("WISHFILE.DAT", "bj\x94rk\r\nPOST\r\nBJORK\r\nPLAIN O\r\nBJARK\r\nNOT THE SAME\r\n");
   EXPECT_EQ(RunFind({"Bj\u00F6rk", std::nullopt}, Context()), 0);
   EXPECT_EQ(out.text,
             "cd     BJ\u00D6RK           DEBUT\n"
             "album  THE SUGARCUBES  LIFE'S TOO GOOD, BJ\u00F6RK\n"
-            "wish   bj\u00F6rk           POST\n");
+            "wish   bj\u00F6rk           POST\n"
+            "wish   BJORK           PLAIN O\n");
+  EXPECT_EQ(err.text, "");
   EXPECT_EQ(RunFind({"gold", Format::kCsv}, Context()), 0);
   EXPECT_EQ(out.text, "media,artist,title\r\ncd,ABBA,GOLD\r\n");
   EXPECT_EQ(RunFind({"\u00C7A", Format::kJson}, Context()), 1);
   EXPECT_EQ(out.text, "[]\n");
 }
 
-TEST_F(FindTest, TheCodePage437CasePairs) {
-  // Each pair's two letters find each other; a letter without a pair finds only itself.
+// Stored and typed, each accented letter and its plain letter find each other, in either
+// case; the typing transliteration (ø, ł) meets them too.
+TEST_F(FindTest, AccentedAndPlainLettersFindEachOther) {
+  const struct {
+    std::string stored;  // code page 437
+    std::string typed;   // UTF-8
+  } pairs[] = {
+      {"D\x82J\x85 VU", "DÉJÀ"},
+      {"D\x82J\x85 VU", "déjà"},
+      {"D\x82J\x85 VU", "deja vu"},
+      {"DEJA VU", "DÉJÀ"},
+      {"DEJA VU", "déjà"},
+      {"SIGUR R\xA2S", "sigur ros"},
+      {"SIGUR ROS", "Sigur Rós"},
+      {"BJ\x94RK", "bjork"},
+      {"BJ\x99RK", "BJORK"},
+      {"BJORK", "Björk"},
+      {"BJORK", "BJÖRK"},
+      {"STRA\xE1"
+       "E",
+       "strasse"},
+      {"STRASSE", "Straße"},
+      {"\x92THER", "aether"},
+      {"AETHER", "æther"},
+      {"SEV\x86G", "sevag"},
+      {"OYSTEIN", "Øystein"},
+      {"OYSTEIN", "øystein"},
+      {"CZESLAW", "Czesław"},
+      {"SE\xA4OR", "SEÑOR"},
+      {"SE\xA4OR", "senor"},
+      {"GAR\x87ON", "GARÇON"},
+      {"NA\x8BVE", "naive"},
+      {"M\x81LLER", "MULLER"},
+      {"MULLER", "müller"},
+      {"H\x98MN", "hymn"},
+  };
+  for (const auto& [stored, typed] : pairs) {
+    drive.Write("CDDATA.DAT", "X " + stored + " X\r\nT\r\n");
+    EXPECT_EQ(RunFind({typed, std::nullopt}, Context()), 0) << typed << " " << stored;
+  }
+  // Letters that only look alike stay apart.
   const struct {
     std::string stored;
     std::string typed;
-    bool found;
-  } cases[] = {
-      {"\x87", "\u00C7", true}, {"\x9A", "\u00FC", true}, {"\x82", "\u00C9", true},
-      {"\x8E", "\u00E4", true}, {"\x86", "\u00C5", true}, {"\x92", "\u00E6", true},
-      {"\x99", "\u00F6", true}, {"\xA5", "\u00F1", true}, {"\x83", "\u00E2", true},
-      {"\xA0", "A", false},     {"A", "\u00E1", false},
+  } apart[] = {
+      {"BJARK", "björk"},
+      {"\xE0LPHA", "alpha"},
+      {"STRASE", "straße"},
+      {"\xE6", "m"},
   };
-  for (const auto& c : cases) {
-    drive.Write("CDDATA.DAT", "X" + c.stored + "X\r\nT\r\n");
-    EXPECT_EQ(RunFind({c.typed, std::nullopt}, Context()), c.found ? 0 : 1) << c.typed;
+  for (const auto& [stored, typed] : apart) {
+    drive.Write("CDDATA.DAT", stored + "\r\nT\r\n");
+    EXPECT_EQ(RunFind({typed, std::nullopt}, Context()), 1) << typed;
   }
+}
+
+TEST_F(FindTest, EmptyTextNoMatchAndACharacterNoFileHolds) {
+  drive.Write("CDDATA.DAT", "HOW SOON IS NOW?\r\nMEAT IS MURDER\r\n? (BLACKSTAR)\r\nX\r\n");
+  EXPECT_EQ(RunFind({"", std::nullopt}, Context()), 2);
+  EXPECT_EQ(out.text, "");
+  EXPECT_EQ(err.text,
+            "platterwick find: no text to find: give the words of an artist or a title\n");
+  EXPECT_EQ(RunFind({"zappa", std::nullopt}, Context()), 1);
+  EXPECT_EQ(out.text, "");
+  EXPECT_EQ(err.text, "platterwick find: no entry holds \"zappa\"\n");
+  // Code page 437 cannot hold ★ even transliterated: it finds nothing, never a "?".
+  EXPECT_EQ(RunFind({"\u2605", std::nullopt}, Context()), 1);
+  EXPECT_EQ(out.text, "");
+  EXPECT_EQ(err.text,
+            "platterwick find: no entry holds \"\u2605\": it has a character that code page 437 "
+            "cannot hold\n");
+  EXPECT_EQ(RunFind({"\u2605 (Blackstar)", std::nullopt}, Context()), 1);
+  EXPECT_EQ(RunFind({"\u5742\u672C", Format::kCsv}, Context()), 1);
+  EXPECT_EQ(out.text, "media,artist,title\r\n");
+}
+
+TEST_F(FindTest, ManyMatchesInFileOrderEachEntryOnce) {
+  std::string file;
+  for (int i = 0; i < 3000; ++i)
+    file += "ABBA " + std::to_string(i) + "\r\n" + (i % 2 ? "ABBA GOLD" : "SILVER") + "\r\n";
+  drive.Write("CTDATA.DAT", file);
+  ASSERT_EQ(RunFind({"abba", Format::kCsv}, Context()), 0);
+  std::string expected = "media,artist,title\r\n";
+  for (int i = 0; i < 3000; ++i)
+    expected += "tape,ABBA " + std::to_string(i) + "," + (i % 2 ? "ABBA GOLD" : "SILVER") + "\r\n";
+  EXPECT_EQ(out.text, expected);
+  ASSERT_EQ(RunFind({"gold", std::nullopt}, Context()), 0);
+  EXPECT_EQ(std::count(out.text.begin(), out.text.end(), '\n'), 1500);
+  // A key never runs from one text into the next.
+  EXPECT_EQ(RunFind({"0 ABBA", std::nullopt}, Context()), 1);
+  EXPECT_EQ(RunFind({"SILVERABBA", std::nullopt}, Context()), 1);
 }
 
 TEST_F(FindTest, BadTextAndMissingFiles) {
   EXPECT_EQ(RunFind({"\xFF", std::nullopt}, Context()), 2);
   EXPECT_EQ(err.text, "platterwick find: the text to find is not UTF-8\n");
   std::filesystem::remove(drive.Data("CTDATA.DAT"));
-  EXPECT_EQ(RunFind({"a", std::nullopt}, Context()), 2);
+  EXPECT_EQ(RunFind({"a", std::nullopt}, Context()), 3);
   EXPECT_NE(err.text.find("CTDATA.DAT: No such file or directory"), std::string::npos);
 }
 
@@ -95,8 +173,7 @@ class PrintTest : public DataTest {
     {
       testing::TestCatalogue cat(screen.console, drive);
       cat.printer.SetCharset(charset);
-      BindMedia(cat.CurrentMedia, media);
-      AlphabeticalPrintout(cat);
+      AlphabeticalPrintout(cat, MediaByLetter(media));
     }
     std::string printed = drive.Read("LPT1.PRN");
     std::filesystem::remove(drive.Data("LPT1.PRN"));
@@ -139,7 +216,7 @@ TEST_F(PrintTest, APrinterSetToUtf8PrintsThePKeyListingAsGlyphs) {
 
 TEST_F(PrintTest, AMissingProfileIsNamed) {
   std::filesystem::remove(drive.Data("CONFIG.DAT"));
-  EXPECT_EQ(RunPrint({'D', std::nullopt}, Context()), 2);
+  EXPECT_EQ(RunPrint({'D', std::nullopt}, Context()), 3);
   EXPECT_EQ(out.text, "");
   EXPECT_EQ(err.text, "platterwick print: cannot open for reading: " + drive.Data("CONFIG.DAT") +
                           ": No such file or directory\n");
@@ -153,7 +230,7 @@ TEST(CheckCollection, TheFileFormatFixtures) {
     std::vector<std::string> findings;
   } cases[] = {
       {"empty", "0 entries", {}},
-      {"empty_first_artist", "2 entries", {}},
+      {"empty_first_artist", "2 entries", {"line 1: an entry with an empty artist"}},
       {"eof_mark", "1 entry", {}},
       {"cr_only", "2 entries", {"lines 1, 2, 3, 4: ended by CR alone, without LF"}},
       {"eof_mark_inside",
@@ -170,7 +247,9 @@ TEST(CheckCollection, TheFileFormatFixtures) {
        "1 entry",
        {"line 1: longer than the screens keep (30 characters for an artist, 45 for a title); the "
         "catalogue cuts them"}},
-      {"one_empty_line", "1 entry", {"line 1: an artist line without its title line"}},
+      {"one_empty_line",
+       "1 entry",
+       {"line 1: an artist line without its title line", "line 1: an entry with an empty artist"}},
       {"open_last_line", "1 entry", {"line 2: the last line has no line end"}},
   };
   const auto corpus =
@@ -197,27 +276,31 @@ TEST_F(CheckTest, NothingOnFilesTheProgramWrote) {
   // Entries saved by data entry, and rewritten by the edit screen.
   testing::HeadlessConsole screen;
   testing::TestCatalogue cat(screen.console, drive);
-  BindMedia(cat.CurrentMedia, 'D');
-  AppendEntry(cat, {"ABBA", "GOLD"});
-  AppendEntry(cat, {"", ""});
-  BindMedia(cat.CurrentMedia, 'W');
-  AppendEntry(cat, {"QUEEN", "LIVE"});
-  LoadCollection(cat);
-  RewriteCollection(cat, 1);
+  const MediaType& discs = MediaByLetter('D');
+  const MediaType& wishes = MediaByLetter('W');
+  AppendEntry(cat, discs, {"ABBA", "GOLD"});
+  AppendEntry(cat, discs, {"", ""});
+  AppendEntry(cat, wishes, {"QUEEN", "LIVE"});
+  LoadCollection(cat, wishes);
+  RewriteCollection(cat, wishes, 1);
   // And an import into a collection that has entries and one that has none.
   const std::string csv = drive.Root() + "/new.csv";
   testing::WriteHostFile(csv, "media,artist,title\ncd,queen,innuendo\nalbum,yes,fragile\n");
   ASSERT_EQ(RunImport({csv, std::nullopt, false, false}, Context()), 0) << err.text;
-  EXPECT_EQ(RunCheck(Context()), 0) << out.text;
+  // Only the empty entry that data entry was given is said.
+  EXPECT_EQ(RunCheck(Context()), 1) << out.text;
   EXPECT_EQ(out.text, "Checking \\PWK of drive C (" + drive.Root() +
                           "/PWK)\n"
                           "CDDATA.DAT: 3 entries\n"
+                          "  line 3: an entry with an empty artist\n"
+                          "  line 4: an entry with an empty title: the edit screen cannot reach "
+                          "it\n"
                           "CTDATA.DAT: 0 entries\n"
                           "ETDATA.DAT: 0 entries\n"
                           "ALDATA.DAT: 1 entry\n"
                           "WISHFILE.DAT: 1 entry\n"
                           "CONFIG.DAT: set up\n"
-                          "No findings.\n");
+                          "2 findings.\n");
 }
 
 TEST_F(CheckTest, EachFindingAndNothingChanged) {

@@ -21,6 +21,9 @@ constexpr std::string_view kDiscogsHeader =
     "Catalog#,Artist,Title,Label,Format,Rating,Released,release_id,CollectionFolder,"
     "Date Added,Collection Media Condition,Collection Sleeve Condition,Collection Notes";
 
+constexpr std::string_view kWantlistHeader =
+    "Catalog#,Artist,Title,Label,Format,Rating,Released,release_id,Notes";
+
 // A Discogs row with the other columns filled as an export fills them.
 std::string Discogs(std::string_view artist, std::string_view title, std::string_view format) {
   return "CAT 1," + std::string(artist) + "," + std::string(title) + ",Label," +
@@ -32,6 +35,18 @@ std::string DiscogsFile(const std::vector<std::string>& rows, std::string_view e
   file += end;
   for (const std::string& row : rows) file += row + std::string(end);
   return file;
+}
+
+// Text as a spreadsheet saves "Unicode text": UTF-16 with its byte-order mark.
+std::string Utf16(std::u16string_view text, bool big_endian = false) {
+  std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes += big_endian ? high : low;
+    bytes += big_endian ? low : high;
+  }
+  return bytes;
 }
 
 std::string Lines(const std::vector<std::string>& lines) {
@@ -63,16 +78,16 @@ const std::vector<ImportCase>& Cases() {
   static const std::vector<ImportCase> cases = {
       {"this program's own CSV",
        "media,artist,title\r\ncd,Abba,Waterloo\r\nAlbum,Queen,Innuendo\r\nWISH,Yes,Fragile\r\n"
-       "8-Track Tape,Boston,Boston\r\n",
+       "8-Track Tape,Boston,Boston\r\nCompact Discs,Abba,Gold\r\nALBUMS,Queen,Jazz\r\n",
        Request(),
        {},
-       {{"CDDATA.DAT", Lines({"ABBA", "WATERLOO"})},
-        {"ALDATA.DAT", Lines({"QUEEN", "INNUENDO"})},
+       {{"CDDATA.DAT", Lines({"ABBA", "WATERLOO", "ABBA", "GOLD"})},
+        {"ALDATA.DAT", Lines({"QUEEN", "INNUENDO", "QUEEN", "JAZZ"})},
         {"WISHFILE.DAT", Lines({"YES", "FRAGILE"})},
         {"ETDATA.DAT", Lines({"BOSTON", "BOSTON"})}},
        0,
-       {"Imported from collection.csv", "  Compact Discs: 1 new entry",
-        "  8-Track Tapes: 1 new entry", "  Albums: 1 new entry", "  Wish List: 1 new entry"}},
+       {"Imported from collection.csv", "  Compact Discs: 2 new entries",
+        "  8-Track Tapes: 1 new entry", "  Albums: 2 new entries", "  Wish List: 1 new entry"}},
       {"own CSV without its media column, --media given",
        "artist,title\nabba,waterloo\n",
        Request('C'),
@@ -104,16 +119,74 @@ const std::vector<ImportCase>& Cases() {
        {},
        {{"CDDATA.DAT", Lines({"CROSBY, STILLS & NASH", "SUITE: JUDY BLUE EYES", "NIRVANA",
                               "THE \"BEST\"", "SONIC YOUTH", "DEMO"})},
-        {"ALDATA.DAT", Lines({"NIRVANA", "NEVERMIND", "MADONNA", "HOLIDAY", "THE BEATLES", "",
-                              "TEN INCH", "SHELLAC"})},
+        {"ALDATA.DAT",
+         Lines({"NIRVANA", "NEVERMIND", "MADONNA", "HOLIDAY", "TEN INCH", "SHELLAC"})},
         {"CTDATA.DAT", Lines({"PRINCE", "1999"})},
         {"ETDATA.DAT", Lines({"BOSTON", "BOSTON"})}},
        0,
        {"Imported from collection.csv (a Discogs collection export)",
         "  Compact Discs: 3 new entries", "  Cassette Tapes: 1 new entry",
-        "  8-Track Tapes: 1 new entry", "  Albums: 4 new entries",
+        "  8-Track Tapes: 1 new entry", "  Albums: 3 new entries",
         "Left out, their format names no media: 2 rows, lines 10 (File, FLAC, Album), "
-        "11 (DVD, NTSC)"}},
+        "11 (DVD, NTSC)",
+        "Left out, an empty artist or title: 1 row, line 6 (no title)"}},
+      {"Discogs Format: the first medium name, its count and wrappers passed over",
+       DiscogsFile({Discogs("Reel", "Seven", "\"Reel-To-Reel, 7\"\"\""),
+                    Discogs("Reel", "Speed", "\"Reel-To-Reel, 7\"\", 3 \u00BE ips\""),
+                    Discogs("Box", "Of CDs", "\"Box Set, Comp, 4xCD, Album\""),
+                    Discogs("All", "Media", "\"All Media, Vinyl, LP + CD\""),
+                    Discogs("Super", "Audio", "\"SACD, Hybrid, Album\""),
+                    Discogs("Flexi", "Disc", "\"Flexi-disc, 7\"\", Single\""),
+                    Discogs("Lathe", "Cut", "\"Lathe Cut, 10\"\"\""),
+                    Discogs("Ace", "Tate", "\"Acetate, 12\"\"\""),
+                    Discogs("Two", "Media", "\"2xVinyl, LP + CD, Album\""),
+                    Discogs("Mini", "Disc", "\"Minidisc, Album\""),
+                    Discogs("Digital", "Tape", "DAT"),
+                    Discogs("Nothing", "Known", "\"Album, LP\"")}),
+       Request(),
+       {},
+       {{"CDDATA.DAT", Lines({"BOX", "OF CDS", "SUPER", "AUDIO"})},
+        {"ALDATA.DAT",
+         Lines({"ALL", "MEDIA", "FLEXI", "DISC", "LATHE", "CUT", "ACE", "TATE", "TWO", "MEDIA"})}},
+       0,
+       {"  Compact Discs: 2 new entries", "  Albums: 5 new entries",
+        "Left out, their format names no media: 5 rows, lines 2 (Reel-To-Reel, 7\"), "
+        "3 (Reel-To-Reel, 7\", 3 \u00BE ips), 11 (Minidisc, Album), 12 (DAT), 13 (Album, LP)"}},
+      {"Discogs: every disambiguation number leaves the artist, wherever the name stands",
+       DiscogsFile({Discogs("\"Kate Bush (2), Peter Gabriel (3)\"", "Games", "CD"),
+                    Discogs("Prince (2) And The Revolution", "Purple Rain", "CD"),
+                    Discogs("\"Sly (4) & Robbie (12)\"", "Rhythm", "CD"),
+                    Discogs("Artist (2) / Other (3)", "Split", "CD"), Discogs("(2)", "Kept", "CD"),
+                    Discogs("The (1975)", "Kept", "CD"), Discogs("Mixed (2)x", "Kept", "CD")}),
+       Request(),
+       {},
+       {{"CDDATA.DAT", Lines({"KATE BUSH, PETER GABRIEL", "GAMES", "PRINCE AND THE REVOLUTION",
+                              "PURPLE RAIN", "SLY & ROBBIE", "RHYTHM", "ARTIST / OTHER", "SPLIT",
+                              "(2)", "KEPT", "THE", "KEPT", "MIXED (2)X", "KEPT"})}},
+       0,
+       {"  Compact Discs: 7 new entries"}},
+      {"a Discogs wantlist export goes into the Wish List, multi-line notes and the tenth value",
+       std::string(kWantlistHeader) +
+           "\r\n"
+           "CAT 1,Slint,Spiderland,Touch And Go,\"CD, Album\",,1991,1234,,\r\n"
+           "CAT 2,Talk Talk (2),Laughing Stock,Verve,\"Vinyl, LP\",,1991,99,"
+           "\"first line\r\n\"\"quoted\"\", second line\",\r\n"
+           "CAT 3,Moby,Play,Mute,\"File, FLAC\",,1999,5,,\r\n",
+       Request(),
+       {{"WISHFILE.DAT", "OLD\r\nWISH\r\n"}},
+       {{"WISHFILE.DAT", Lines({"OLD", "WISH", "SLINT", "SPIDERLAND", "TALK TALK", "LAUGHING STOCK",
+                                "MOBY", "PLAY"})}},
+       0,
+       {"Imported from collection.csv (a Discogs wantlist export, into the Wish List)",
+        "  Wish List: 3 new entries"}},
+      {"a Discogs wantlist export with --media",
+       std::string(kWantlistHeader) + "\nCAT 1,Slint,Spiderland,Touch And Go,CD,,1991,1234,,\n",
+       Request('A'),
+       {},
+       {{"ALDATA.DAT", Lines({"SLINT", "SPIDERLAND"})}},
+       0,
+       {"Imported from collection.csv (a Discogs wantlist export)", "  Albums: 1 new entry",
+        "Every row is taken as Albums (--media album); the Format column is not used"}},
       {"Discogs with LF line ends, --media for every row",
        DiscogsFile({Discogs("Moby", "Play", "\"File, FLAC\""), Discogs("Abba", "Gold", "CD")},
                    "\n"),
@@ -140,6 +213,31 @@ const std::vector<ImportCase>& Cases() {
                               "ED -- BAND", "\"QUOTED\" 'TOO'"})}},
        0,
        {"Texts transliterated to code page 437: 4 rows, lines 4, 5, 6, 7"}},
+      {"empty texts left out; what code page 437 cannot hold dropped, apart from transliterated",
+       "media,artist,title\r\n"
+       "cd,,UNTITLED\r\n"
+       "album,SLINT,\r\n"
+       "cd,\u5742\u672C\u9F8D\u4E00,\u97F3\u697D\u56F3\u9451\r\n"
+       "cd,David Bowie,\u2605 (Blackstar)\r\n"
+       "cd,\u00D8ystein,\u2605\r\n"
+       "cd,\u00D8ystein,Links\r\n"
+       "cd,\u263A,  \r\n",
+       Request(),
+       {},
+       {{"CDDATA.DAT", Lines({"DAVID BOWIE", " (BLACKSTAR)", "OYSTEIN", "LINKS", ":)", "  "})}},
+       0,
+       {"  Compact Discs: 3 new entries",
+        "Left out, an empty artist or title: 4 rows, lines 2 (no artist), 3 (no title), "
+        "4 (no artist), 6 (no title)",
+        "Texts transliterated to code page 437: 3 rows, lines 6, 7, 8",
+        "Characters dropped, code page 437 cannot hold them: 3 rows, lines 4, 5, 6"}},
+      {"--as-is keeps empty texts: a restore gives back what the files held",
+       "media,artist,title\r\ncd,,\r\ncd,a,\r\n",
+       Request(std::nullopt, true),
+       {},
+       {{"CDDATA.DAT", Lines({"", "", "a", ""})}},
+       0,
+       {"  Compact Discs: 2 new entries"}},
       {"duplicates within the file and against the collection, counted per collection",
        "media,artist,title\ncd,abba,gold\ncd,ABBA,GOLD\nalbum,abba,gold\ncd,queen,live\n",
        Request(),
@@ -181,7 +279,89 @@ const std::vector<ImportCase>& Cases() {
        {{"CDDATA.DAT", Lines({"abba \x01", "\x0A x\x7F", "a", "b", "a", "b"})}},
        0,
        {"  Compact Discs: 3 new entries"}},
+      // Files told apart before parsing.
+      {"UTF-16 with a byte-order mark, either byte order, a character of two units",
+       Utf16(u"media,artist,title\r\ncd,Bj\u00F6rk,Post\r\ncd,\U0001F600 Emoji,Sm\u00EFle\r\n"),
+       Request(),
+       {},
+       {{"CDDATA.DAT", Lines({"BJ\x94RK", "POST", " EMOJI", "SM\x8BLE"})}},
+       0,
+       {"  Compact Discs: 2 new entries",
+        "Characters dropped, code page 437 cannot hold them: 1 row, line 3"}},
+      {"UTF-16 big-endian",
+       Utf16(u"artist\ttitle\nBj\u00F6rk\tPost\n", true),
+       Request('A'),
+       {},
+       {{"ALDATA.DAT", Lines({"BJ\x94RK", "POST"})}},
+       0,
+       {"  Albums: 1 new entry"}},
+      {"a header separated by semicolons, as spreadsheets write CSV in many locales",
+       "media;artist;title\r\ncd;\"Crosby; Stills\";Deja Vu, Again\r\n",
+       Request(),
+       {},
+       {{"CDDATA.DAT", Lines({"CROSBY; STILLS", "DEJA VU, AGAIN"})}},
+       0,
+       {"  Compact Discs: 1 new entry"}},
+      {"a Discogs export separated by tabs",
+       "Catalog#\tArtist\tTitle\tLabel\tFormat\tCollectionFolder\n"
+       "X1\tNirvana (2)\tNevermind\tDGC\tVinyl, LP\tUncategorized\n",
+       Request(),
+       {},
+       {{"ALDATA.DAT", Lines({"NIRVANA", "NEVERMIND"})}},
+       0,
+       {"Imported from collection.csv (a Discogs collection export)", "  Albums: 1 new entry"}},
+      {"a spreadsheet workbook: a zip archive",
+       std::string("PK\x03\x04\x14\0\x06\0\x08\0\0\0!\0[Content_Types].xml", 37),
+       Request(),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv: is a zip archive, such as a spreadsheet workbook "
+        "(.xlsx, .ods), not a CSV file: save it from the spreadsheet as \"CSV UTF-8 (comma "
+        "delimited)\" and import that file"}},
+      {"an Excel 97-2003 workbook",
+       std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0", 12),
+       Request(),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv: is an Excel 97-2003 workbook (.xls), not a CSV "
+        "file: save it from the spreadsheet as \"CSV UTF-8 (comma delimited)\" and import that "
+        "file"}},
+      {"a binary file",
+       std::string("\x7F"
+                   "ELF\x02\x01\x01\0\0\0\n",
+                   12),
+       Request(),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv: is a binary file (its first line holds NUL bytes), "
+        "not a CSV file: export it as CSV in UTF-8 and import that file"}},
       // Bad files: one line naming the file and line, nothing written.
+      {"a NUL byte after the first line",
+       std::string("media,artist,title\ncd,a,b\ncd,a\0b,c\n", 33),
+       Request(),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv:3: a NUL byte"}},
+      {"a field longer than 1 MiB",
+       "media,artist,title\ncd,a,b\ncd,\"" + std::string(1 << 20, 'a') + "\n\",c\n",
+       Request(),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv:3: a field longer than 1 MiB (1048576 bytes)"}},
+      {"UTF-16 that is not: a surrogate alone",
+       Utf16(u"artist,title\r\na,b\r\n") + std::string("\x00\xD8"
+                                                       "a\0",
+                                                       4),
+       Request('D'),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv:3: invalid UTF-16"}},
       {"an unbalanced quote, at the line where its field opens",
        "media,artist,title\ncd,a,b\ncd,\"open,b\ncd,c,d\n",
        Request(),
@@ -216,7 +396,39 @@ const std::vector<ImportCase>& Cases() {
        {},
        {},
        2,
-       {"platterwick import: collection.csv:3: unknown media \"vhs\""}},
+       {"platterwick import: collection.csv:3: unknown media \"vhs\": use cd, tape, 8track, album "
+        "or wish (or Compact Disc(s), Cassette Tape(s), 8-Track Tape(s), Album(s), Wish List), "
+        "in any case"}},
+      {"a row that stops before a column in use",
+       "media,artist,title\ncd,a,b\ncd,A\n",
+       Request(),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv:3: the row has no title value (2 of the header's 3 "
+        "columns)"}},
+      {"a Discogs row that stops before its Format",
+       DiscogsFile({Discogs("Abba", "Gold", "CD"), "CAT 2,Abba,Arrival,Polar"}),
+       Request(),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv:3: the row has no Format value (4 of the header's 13 "
+        "columns)"}},
+      {"rows lacking only trailing columns nobody reads; --media needs no media column",
+       DiscogsFile({"CAT 1,Abba,Gold,Polar,CD", "CAT 2,Abba,Arrival,Polar,\"Vinyl, LP\",,1976"}),
+       Request(),
+       {},
+       {{"CDDATA.DAT", Lines({"ABBA", "GOLD"})}, {"ALDATA.DAT", Lines({"ABBA", "ARRIVAL"})}},
+       0,
+       {"  Compact Discs: 1 new entry", "  Albums: 1 new entry"}},
+      {"no media value needed when --media names the media",
+       "artist,title,media\nabba,gold\n",
+       Request('D'),
+       {},
+       {{"CDDATA.DAT", Lines({"ABBA", "GOLD"})}},
+       0,
+       {"  Compact Discs: 1 new entry"}},
       {"no media column and no --media",
        "artist,title\na,b\n",
        Request(),
@@ -318,7 +530,7 @@ TEST(Import, AFailedWriteLeavesEveryFileAsItWas) {
     const int status = testing::WithWriteFault({c.bytes_allowed, ENOSPC}, [&] {
       return RunImport({input, std::nullopt, false, false}, context);
     });
-    EXPECT_EQ(status, 2);
+    EXPECT_EQ(status, 3);
     EXPECT_EQ(drive.Read("CDDATA.DAT"), "OLD\r\nONE\r\n");
     EXPECT_EQ(drive.Read("CTDATA.DAT"), "");
     EXPECT_EQ(std::count(err.text.begin(), err.text.end(), '\n'), 1) << err.text;

@@ -2,12 +2,14 @@
 // in as typed (transliterated as iconv's CP437//TRANSLIT) or as-is (the raw form).
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "cp437/cp437.hpp"
 #include "cp437/cp437_translit.hpp"
 #include "cp437/cp437_utf8.hpp"
 #include "exchange/cp437_text.hpp"
+#include "exchange/text_search.hpp"
 
 namespace pwk::exchange {
 namespace {
@@ -25,15 +27,15 @@ TEST(GlyphsAsUtf8, EachByteIsTheGlyphTheScreenShows) {
       {"\x7F", "\u2302"},
       {"\xC9\xCD\xBB", "\u2554\u2550\u2557"},
       {"\xE1\xFF", "\u00DF\u00A0"},
-      {std::string(1, '\0'), " "},
+      {std::string(1, '\0'), "\u2400"},  // the screen's blank is byte 32's
   };
   for (const auto& c : cases) EXPECT_EQ(GlyphsAsUtf8(c.cp437), c.utf8) << c.utf8;
 }
 
 TEST(GlyphsAsUtf8, APrintoutKeepsItsLineEnds) {
   std::string out;
-  AppendPrintoutAsUtf8(out, "\xC9\xCD\r\n\x94\x1A\r\n");
-  EXPECT_EQ(out, "\u2554\u2550\r\n\u00F6\u2192\r\n");
+  AppendPrintoutAsUtf8(out, std::string("\xC9\xCD\r\n\x94\x1A\0\r\n", 9));
+  EXPECT_EQ(out, "\u2554\u2550\r\n\u00F6\u2192 \r\n");
 }
 
 TEST(GlyphsAsUtf8, EveryByteButZeroComesBackFromItsGlyph) {
@@ -66,11 +68,12 @@ TEST(IsUtf8, RefusesWhatIsNotUtf8) {
   }
 }
 
-TEST(ToCp437, TypedTextKeepsCodePage437AndTransliteratesTheRest) {
+TEST(ToCp437, TypedTextKeepsCodePage437TransliteratesTheRestAndDropsWhatItCannotSpell) {
   const struct {
     std::string utf8;
     std::string cp437;
     bool transliterated;
+    bool dropped = false;
   } cases[] = {
       {"Abba", "Abba", false},
       {"Bj\u00F6rk", "Bj\x94rk", false},
@@ -88,17 +91,20 @@ TEST(ToCp437, TypedTextKeepsCodePage437AndTransliteratesTheRest) {
       {"A \u2014 B", "A -- B", true},
       {"\u201CHey\u201D \u2018you\u2019", "\"Hey\" 'you'", true},
       {"\u20AC5", "EUR5", true},
-      {"\u2192", "->", true},  // the glyph of 26, which would end the data
-      {"\u266A", "?", true},   // the glyph of 13: no transliteration
-      {"\u263A", ":)", true},  // the glyph of 1
-      {"\u4E2D\U0001F600", "??", true},
-      {"a\tb", "a?b", true},  // a control character is never stored
+      {"\u2192", "->", true},       // the glyph of 26, which would end the data
+      {"\u266A", "", false, true},  // the glyph of 13: no transliteration
+      {"\u263A", ":)", true},       // the glyph of 1
+      {"\u4E2D\U0001F600", "", false, true},
+      {"\u2605 (Blackstar)", " (Blackstar)", false, true},
+      {"\u00F8 \u2605", "o ", true, true},
+      {"a\tb", "ab", false, true},  // a control character is never stored
       {"\u00A0", "\xFF", false},
   };
   for (const auto& c : cases) {
     Converted converted = ToCp437(c.utf8, Conversion::kTyped);
     EXPECT_EQ(converted.bytes, c.cp437) << c.utf8;
     EXPECT_EQ(converted.transliterated, c.transliterated) << c.utf8;
+    EXPECT_EQ(converted.dropped, c.dropped) << c.utf8;
     EXPECT_TRUE(converted.problem.empty()) << c.utf8;
   }
 }
@@ -110,6 +116,7 @@ TEST(ToCp437, AsIsTakesEveryGlyphOfTheTableButThoseOf13And26) {
     bool transliterated;
   } cases[] = {
       {"\u263A\u25D9\u2302", "\x01\x0A\x7F", false},
+      {"A\u2400B", std::string("A\0B", 3), false},
       {"bj\u00F6rk", "bj\x94rk", false},  // not upper-cased either: that is the caller's
       {"\u0141", "L", true},
   };
@@ -120,6 +127,35 @@ TEST(ToCp437, AsIsTakesEveryGlyphOfTheTableButThoseOf13And26) {
   }
   EXPECT_NE(ToCp437("a\u266Ab", Conversion::kAsIs).problem, "");
   EXPECT_NE(ToCp437("a\u2192b", Conversion::kAsIs).problem, "");
+}
+
+// The search key, the same for stored bytes and for typed text.
+TEST(SearchKey, FoldsCaseAndAccentsOnBothSides) {
+  const struct {
+    std::string cp437;
+    std::string key;
+  } stored[] = {
+      {"Bj\x94rk", "BJORK"},
+      {"BJ\x99RK", "BJORK"},
+      {"D\x82J\x85", "DEJA"},
+      {"\x90T\x82", "ETE"},
+      {"STRA\xE1", "STRASS"},
+      {"\x91\x92", "AEAE"},
+      {"\xE0\xE6\x9F", "\xE0\xE6\x9F"},  // α µ ƒ: no plain letter
+      {"a\x01\x0A", "A\x01\x0A"},
+  };
+  for (const auto& c : stored) EXPECT_EQ(SearchKey(c.cp437), c.key) << c.key;
+  const struct {
+    std::string utf8;
+    std::optional<std::string> key;
+  } typed[] = {
+      {"D\u00C9J\u00C0", "DEJA"},  {"d\u00E9j\u00E0", "DEJA"},
+      {"\u00D8ystein", "OYSTEIN"}, {"\u00F8", "O"},
+      {"Stra\u00DFe", "STRASSE"},  {"Czes\u0142aw", "CZESLAW"},
+      {"\u2605", std::nullopt},    {"a\u4E2D", std::nullopt},
+      {"a\tb", std::nullopt},
+  };
+  for (const auto& c : typed) EXPECT_EQ(QueryKey(c.utf8), c.key) << c.utf8;
 }
 
 TEST(Cp437IconvTransliteration, SpellsTheGlyphsOfControlBytes) {

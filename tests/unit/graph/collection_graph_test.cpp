@@ -157,6 +157,54 @@ TEST_F(CollectionGraphTest, AxisLabelsStandOverTheLastCellOfTheirBar) {
   }
 }
 
+TEST_F(CollectionGraphTest, AboveFiveHundredAllowedTheBarsScaleToTheLargestCollection) {
+  struct Case {
+    int max_entries;
+    std::array<int, 4> counts;
+    std::array<int, 4> cells;
+    std::string axis;  // row 17 from column 18
+  } cases[] = {
+      // At the default a bar stops at 500, however many the file holds.
+      {500,
+       {1244, 622, 0, 1},
+       {50, 50, 0, 1},
+       "----50---100--150--200--250--300--350--400--450--500--"},
+      // More allowed, but none past 500: the same graph.
+      {5000,
+       {250, 499, 0, 3},
+       {25, 50, 0, 1},
+       "----50---100--150--200--250--300--350--400--450--500--"},
+      {5000,
+       {1244, 622, 0, 1},
+       {50, 25, 0, 1},
+       "----124--249--373--498--622--746--871--995--1120-1244-"},
+      {100000,
+       {9, 12440, 6220, 250},
+       {1, 50, 25, 1},
+       "----1244-2488-3732-4976-6220-7464-8708-9952-11k--12k--"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("PWK_MAX_ENTRIES " + std::to_string(c.max_entries) + ", CDs " +
+                 std::to_string(c.counts[0]));
+    HeadlessConsole fresh;
+    host::FixedClock clock(testing::kTestDay);
+    Catalogue scaled(fresh.console, clock, drive.Drives(), {},
+                     Settings{PrinterCharset::kCp437, c.max_entries});
+    for (int i = 0; i < 4; ++i) drive.Write(kFiles[i], EntriesFile(c.counts[i]));
+    fresh.Press(kEnter);
+    CollectionGraph(scaled);
+    for (int i = 0; i < 4; ++i) {
+      int cells = 0;
+      while (fresh.At(18 + cells, 9 + 2 * i).ch == kDarkShade) ++cells;
+      EXPECT_EQ(cells, c.cells[i]) << "bar " << i;
+    }
+    EXPECT_EQ(fresh.Text(18, 17, 55), c.axis + " ");
+    EXPECT_EQ(fresh.Text(23, 20, 37),
+              "Total number of Compact Discs : " + std::to_string(c.counts[0]) +
+                  std::string(5 - std::to_string(c.counts[0]).size(), ' '));
+  }
+}
+
 TEST_F(CollectionGraphTest, CountsByTheReadingRulesWithoutLoadingTheStore) {
   drive.Write("CDDATA.DAT", "A\rT\rB");  // 13 alone; no title
   drive.Write("CTDATA.DAT",
@@ -165,8 +213,8 @@ TEST_F(CollectionGraphTest, CountsByTheReadingRulesWithoutLoadingTheStore) {
   drive.Write("ALDATA.DAT", std::string(100, 'L') + "\r\nT\r\n\r\n");  // cut, then an empty line
   drive.Write("ETDATA.DAT", "ABBA\nWATERLOO\nQUEEN\n");                // 10 alone: one line
   drive.Write("WISHFILE.DAT", EntriesFile(3));
-  BindMedia(cat.CurrentMedia, 'W');
-  ASSERT_EQ(LoadCollection(cat, StoreClearing::kEmpty), 3);
+  const MediaType& wishes = MediaByLetter('W');
+  ASSERT_EQ(LoadCollection(cat, wishes, StoreClearing::kEmpty), 3);
   const size_t held = cat.store.BytesHeld();
   for (int visit = 1; visit <= 3; ++visit) {
     h.Press(kEnter);

@@ -261,6 +261,91 @@ TEST(KeyDecoder, WhatFollowsAnEsc) {
   }
 }
 
+// The decoder fed bytes as the terminal reads them: each read at its millisecond (an
+// empty read is a look that found nothing), then a last empty look at until_ms.
+struct ByteRead {
+  int at_ms;
+  std::string bytes;
+};
+
+std::vector<std::pair<int, int>> DecodeBytes(KeyDecoder& decoder,
+                                             const std::vector<ByteRead>& reads, int until_ms) {
+  for (const ByteRead& read : reads) {
+    for (char byte : read.bytes)
+      decoder.FeedByte(static_cast<uint8_t>(byte), kStart + Ms(read.at_ms));
+    decoder.Expire(kStart + Ms(read.at_ms));  // the terminal had nothing more at once
+  }
+  decoder.Expire(kStart + Ms(until_ms));
+  std::vector<std::pair<int, int>> keys;
+  for (KeyEvent key : decoder.Keys()) keys.emplace_back(key.ch, key.scan);
+  decoder.Keys().clear();
+  return keys;
+}
+
+TEST(KeyDecoder, UtfEightIsDecodedByteByByteAndABadByteCostsOnlyItself) {
+  const int stale = static_cast<int>(KeyDecoder::kSequenceWait.count());
+  struct Case {
+    const char* what;
+    std::vector<ByteRead> reads;
+    std::vector<std::pair<int, int>> keys;
+  } cases[] = {
+      {"a Latin-1 paste in one read",
+       {{0, "Sigur R\xf3s\rAgaetis Byrjun\r"}},
+       Chars("Sigur Rs\rAgaetis Byrjun\r")},
+      {"a character split across two reads", {{0, "Bj\xc3"}, {1, "\xb6rk\r"}}, Chars("Bj\x94rk\r")},
+      {"a character split across three reads, each within the wait",
+       {{0, "\xe2"}, {stale - 1, "\x82"}, {2 * stale - 2, "\xac!"}},
+       Chars("EUR!")},
+      {"a character whose rest comes after the wait is dropped",
+       {{0, "Bj\xc3"}, {stale, ""}, {stale, "\xb6rk\r"}},
+       Chars("Bjrk\r")},
+      {"a rest that sat in the terminal meanwhile still belongs",
+       {{0, "Bj\xc3"}, {stale + 10, "\xb6rk\r"}},
+       Chars("Bj\x94rk\r")},
+      {"a cut sequence, then a whole one", {{0, "\xc3\xc3\xb6"}}, Chars("\x94")},
+      {"a stray continuation byte",
+       {{0,
+         "a\xb6"
+         "b"}},
+       Chars("ab")},
+      {"bytes no character starts with",
+       {{0, "\xc0\xaf\xc1\xbf\xf5\x80\x80\x80\xff."}},
+       Chars(".")},
+      {"an overlong form", {{0, "\xe0\x80\xafx"}}, Chars("x")},
+      {"a surrogate", {{0, "\xed\xa0\x80y"}}, Chars("y")},
+      {"past U+10FFFF", {{0, "\xf4\x90\x80\x80z"}}, Chars("z")},
+      {"four bytes: a character code page 437 lacks is dropped as typed",
+       {{0, "\xf0\x9f\x8e\xb5ok"}},
+       Chars("ok")},
+      {"an Esc sequence after a cut character", {{0, "\xc3\x1b[A"}}, {Ext(72)}},
+      {"a cut character does not hold back an Esc", {{0, "\x1b"}, {10, "\xc3"}}, Chars("\x1b")},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder(ExtraKeySequences());
+    EXPECT_EQ(DecodeBytes(decoder, c.reads, 1000), c.keys) << c.what;
+    EXPECT_EQ(decoder.Deadline(), std::nullopt) << c.what;
+  }
+}
+
+TEST(KeyDecoder, ACharacterBegunWaitsForItsRestAndIsForgottenWithTheTypeAhead) {
+  KeyDecoder decoder(ExtraKeySequences());
+  decoder.FeedByte(0xC3, kStart);
+  ASSERT_EQ(decoder.Deadline(), kStart + KeyDecoder::kSequenceWait);
+  decoder.Expire(kStart + KeyDecoder::kSequenceWait - Ms(1));
+  decoder.FeedByte(0xB6, kStart + KeyDecoder::kSequenceWait - Ms(1));
+  EXPECT_EQ(Pairs({decoder.Keys().begin(), decoder.Keys().end()}), Chars("\x94"));
+  decoder.Keys().clear();
+  // Esc waits less than a character begun after it; the earlier deadline is the one told.
+  decoder.FeedByte(0x1B, kStart + Ms(100));
+  decoder.FeedByte(0xC3, kStart + Ms(100));
+  EXPECT_EQ(decoder.Deadline(), kStart + Ms(100) + KeyDecoder::kEscWait);
+  decoder.Clear();
+  EXPECT_EQ(decoder.Deadline(), std::nullopt);
+  decoder.FeedByte(0xB6, kStart + Ms(101));
+  decoder.FeedByte('a', kStart + Ms(101));
+  EXPECT_EQ(Pairs({decoder.Keys().begin(), decoder.Keys().end()}), Chars("a"));
+}
+
 TEST(KeyDecoder, TheFirstOfTwoEqualSequencesCountsAndSingleCharactersStayKeys) {
   const KeySequence sequences[] = {
       {"\x1bOA", KEY_DOWN}, {"\x1bOA", KEY_UP}, {"\x7f", KEY_DC}, {"\x1b[Z", KEY_BTAB}};
