@@ -73,7 +73,7 @@ int RunImport(const ImportRequest& request, const CommandContext& context) {
     for (size_t m = 0; m < kMenuOrder.size(); ++m) {
       if (!wanted[m]) continue;
       const std::string path = MediaFile(directory, kMenuOrder[m]);
-      old_bytes[m] = ReadBytes(path);
+      old_bytes[m] = ReadDataBytes(path);
       // A file holding nothing, or one empty line, is made anew by the first save.
       if (!HoldsNothing(old_bytes[m])) existing[m].entries = LoadEntries(path);
     }
