@@ -39,6 +39,10 @@ constexpr SettingText kSettingTexts[] = {
 
 }  // namespace
 
+const char* ProgramVersion() {
+  return kVersion;
+}
+
 std::string VersionText(const char* name) {
   return std::string(name) + " (Platterwick) " + kVersion;
 }

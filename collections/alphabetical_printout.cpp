@@ -63,13 +63,13 @@ void PrintEntries(Catalogue& cat, int count) {
   printer.Write(block);
 }
 
-void PrintFooter(PrinterStream& printer, int count, const SelectedMedia& media,
+void PrintFooter(PrinterStream& printer, int count, const MediaType& media,
                  const OwnerProfile& owner) {
   std::string total = "There is a total of " + std::to_string(count);
   if (media.letter == kWishListLetter)
     total += " Wish List entries in this collection.";
   else
-    total += " " + media.display_name + "s in this collection.";
+    total += " " + std::string(media.display_name) + "s in this collection.";
   printer.WriteLine();
   printer.WriteLine();
   printer.WriteLine(total);
@@ -83,15 +83,16 @@ void PrintFooter(PrinterStream& printer, int count, const SelectedMedia& media,
 
 }  // namespace
 
-void AlphabeticalPrintout(Catalogue& cat) {
+void AlphabeticalPrintout(Catalogue& cat, const MediaType& media) {
   const OwnerProfile owner = ReadOwnerProfile(cat.drives);
-  const int count = LoadCollection(cat, StoreClearing::kTenBlanks, nullptr, StoreUse::kReadOnly);
-  const std::string& name = cat.CurrentMedia.display_name;
+  const int count =
+      LoadCollection(cat, media, StoreClearing::kTenBlanks, nullptr, StoreUse::kReadOnly);
+  const std::string_view name = media.display_name;
   ShowNotice(cat.console, name);
   PrintBanner(cat.printer, cat.StartDate, name);
   PrintHeader(cat.printer);
   PrintEntries(cat, count);
-  PrintFooter(cat.printer, count, cat.CurrentMedia, owner);
+  PrintFooter(cat.printer, count, media, owner);
   cat.printer.EndJob();
   // The file's mapping goes with the screen: no later screen uses the entries.
   cat.store.Clear({});

@@ -6,11 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
 #include "base/program_stop.hpp"
 #include "host/host_files.hpp"
-#include "host/replacement_file.hpp"
 #include "host/unique_fd.hpp"
 #include "store/media.hpp"
 
@@ -50,6 +48,12 @@ std::optional<DataDirectory> FindDataDirectory(const host::DriveMap& drives,
     const std::string root = drives.Root(letter);
     const std::string path = root + "/PWK";
     if (!root.empty() && IsDirectory(path)) return DataDirectory{letter, root, path};
+    if (!root.empty() && errno == ENAMETOOLONG) {
+      why = std::string("the folder of drive ") + letter +
+            ": is too long a path for this system (" + std::to_string(path.size()) +
+            " characters): " + path.substr(0, 60) + "...";
+      return std::nullopt;
+    }
     if (drive) {
       why = std::string("Platterwick is not installed on drive ") + letter + ": there is no " +
             path + " (platterwick --drive " + letter + " installs it)";
@@ -120,19 +124,11 @@ void WriteBytes(const std::string& path, std::string_view bytes) {
 }
 
 void WriteBytesTogether(const std::vector<FileBytes>& files) {
-  // A file not committed is removed when its writer goes, so a failure on the way leaves
-  // no temporary file and no file replaced.
-  std::vector<std::unique_ptr<host::ReplacementFile>> ready;
-  for (const FileBytes& file : files) {
-    Guarded("cannot write", file.path, [&] {
-      auto writer = std::make_unique<host::ReplacementFile>(file.path);
-      writer->Write(file.bytes);
-      writer->Flush();
-      ready.push_back(std::move(writer));
-    });
-  }
-  for (size_t i = 0; i < files.size(); ++i)
-    Guarded("cannot write", files[i].path, [&] { ready[i]->Commit(); });
+  if (files.empty()) return;
+  std::vector<host::FileContent> contents;
+  contents.reserve(files.size());
+  for (const FileBytes& file : files) contents.push_back({file.path, file.bytes});
+  Guarded("cannot write", files.front().path, [&] { host::ReplaceFiles(contents); });
 }
 
 }  // namespace pwk::exchange

@@ -1,6 +1,8 @@
 #include "exchange/data_check.hpp"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +44,25 @@ std::string LineList(const LineNumbers& lines) {
 [[noreturn]] void Fail(std::string_view operation, const std::string& path, int error) {
   throw FileFailure(HostErrorDetail(operation, path, error) + " (run-time error " +
                     std::to_string(host::ErrorNumber(error, host::Access::kRead, path)) + ")");
+}
+
+std::string KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+std::string UserName(uid_t uid) {
+  const passwd* entry = ::getpwuid(uid);
+  return entry != nullptr ? std::string(entry->pw_name) : std::to_string(uid);
+}
+
+std::string GroupName(gid_t gid) {
+  const group* entry = ::getgrgid(gid);
+  return entry != nullptr ? std::string(entry->gr_name) : std::to_string(gid);
 }
 
 }  // namespace
@@ -185,6 +206,11 @@ FileReport CollectionCheck::Finish() {
   if (entries > static_cast<uint64_t>(max_entries_))
     findings.push_back("more entries than the " + std::to_string(max_entries_) +
                        " a collection takes (PWK_MAX_ENTRIES): data entry adds no more");
+  if (empty_artist_.count > 0)
+    findings.push_back(LineList(empty_artist_) + ": an entry with an empty artist");
+  if (empty_title_.count > 0)
+    findings.push_back(LineList(empty_title_) +
+                       ": an entry with an empty title: the edit screen cannot reach it");
   return report;
 }
 
@@ -239,6 +265,63 @@ FileReport CheckConfig(std::string_view bytes) {
         "address at its next start");
   }
   return report;
+}
+
+UserIds ProcessUser() {
+  UserIds user;
+  user.uid = ::geteuid();
+  user.groups.push_back(::getegid());
+  const int count = ::getgroups(0, nullptr);
+  if (count > 0) {
+    std::vector<gid_t> more(static_cast<size_t>(count));
+    const int got = ::getgroups(count, more.data());
+    if (got > 0) user.groups.insert(user.groups.end(), more.begin(), more.begin() + got);
+  }
+  return user;
+}
+
+FileState CheckFileState(const std::string& path, const UserIds& user) {
+  FileState state;
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) {
+    state.regular = false;
+    state.summary = "cannot be looked at";
+    state.findings.push_back(HostErrorDetail("cannot look at", path, errno));
+    return state;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    state.regular = false;
+    state.summary = KindOf(info.st_mode) + ", not a regular file";
+    state.findings.push_back(
+        "not read: the catalogue can neither read its entries nor save them there");
+    return state;
+  }
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+    state.findings.push_back(std::string("this user cannot write it (") + std::strerror(errno) +
+                             "): a save to it fails");
+  if (info.st_nlink > 1) {
+    const auto others = static_cast<unsigned long>(info.st_nlink - 1);
+    state.findings.push_back("it has " + std::to_string(others) +
+                             (others == 1 ? " other name" : " other names") +
+                             " (hard links): a save will separate it from its other names");
+  }
+  // Root keeps any owner and group; another user's rewrite gives the new file its own.
+  if (user.uid != 0) {
+    if (info.st_uid != user.uid)
+      state.findings.push_back("owned by " + UserName(info.st_uid) +
+                               ", not this user: a save by this user makes it this user's");
+    if (std::find(user.groups.begin(), user.groups.end(), info.st_gid) == user.groups.end())
+      state.findings.push_back("its group " + GroupName(info.st_gid) +
+                               " is not one of this user's: a save by this user cannot keep it");
+  }
+  return state;
+}
+
+std::vector<std::string> CheckFolderAccess(const std::string& path) {
+  // A save writes a new file beside the old one and renames it over it.
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return {};
+  return {std::string("this user cannot make files in it (") + std::strerror(errno) +
+          "): no save can replace a data file"};
 }
 
 }  // namespace pwk::exchange

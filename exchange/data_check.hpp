@@ -1,6 +1,8 @@
 #pragma once
-// What a user should know about the data files: findings about their bytes, reported by
-// the check and changing nothing.
+// What a user should know about the data files: findings about their bytes and about the
+// files themselves, reported by the check and changing nothing.
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +28,7 @@ struct LineNumbers {
 // A collection file's entry count (by the reading rules) and its findings: lines longer
 // than the screens keep, lines ended by CR alone, a file of lines ended by LF alone, data
 // after a 26, an artist line without its title, a last line without its line end, more
-// entries than max_entries. The bytes come
+// entries than max_entries, entries with an empty artist or an empty title. The bytes come
 // in pieces, as they are read, into one buffer of its own that is used again for each
 // piece; only what the findings name is kept.
 class CollectionCheck {
@@ -74,5 +76,24 @@ size_t CollectionEntryCount(std::string_view bytes);
 
 // CONFIG.DAT: whether line 7 holds the setup marker.
 FileReport CheckConfig(std::string_view bytes);
+
+// Who the check runs as, for what a rewrite by that user can keep of a file.
+struct UserIds {
+  uid_t uid = 0;
+  std::vector<gid_t> groups;  // the effective group and the supplementary ones
+};
+UserIds ProcessUser();
+
+// What the kind of file at path (not missing), its access for this user, its links and
+// its owner mean for the catalogue; regular is false when it is no regular file (a FIFO,
+// a device, a socket, a directory), whose bytes are then not to be read.
+struct FileState {
+  bool regular = true;
+  std::string summary;  // set when it is not regular
+  std::vector<std::string> findings;
+};
+FileState CheckFileState(const std::string& path, const UserIds& user);
+// The data folder: a finding when this user cannot make and rename files in it.
+std::vector<std::string> CheckFolderAccess(const std::string& path);
 
 }  // namespace pwk::exchange

@@ -8,7 +8,8 @@
 
 namespace pwk::exchange {
 
-enum class Format { kCsv, kJson };
+// kHtml is export's alone: a web page of the whole catalogue (exchange/html_export.hpp).
+enum class Format { kCsv, kJson, kHtml };
 
 // Appends entries to a text that another program reads whole.
 class EntryWriter {

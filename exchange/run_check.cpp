@@ -32,19 +32,34 @@ int RunCheck(const CommandContext& context) {
       out += name + ": missing\n  the catalogue stops with run-time error 2 when it opens it\n";
       ++findings;
     };
-    for (char letter : kMenuOrder) {
-      const std::string path = MediaFile(directory, letter);
-      if (!FileExists(path)) {
-        missing(FileName(path));
-        continue;
-      }
-      report(FileName(path), CheckCollectionFile(path, context.settings.max_entries));
+    for (const std::string& finding : CheckFolderAccess(directory.path)) {
+      out += "\\PWK: " + finding + "\n";
+      ++findings;
     }
-    const std::string config = DataFile(directory, kConfigName);
-    if (FileExists(config))
-      report(std::string(kConfigName), CheckConfig(ReadBytes(config)));
-    else
-      missing(std::string(kConfigName));
+    const UserIds user = ProcessUser();
+    // The file's own state first: what is not a regular file is never opened, so that a
+    // FIFO cannot hold the check up.
+    auto check = [&](const std::string& path, auto read) {
+      const std::string name = FileName(path);
+      if (!FileExists(path)) {
+        missing(name);
+        return;
+      }
+      FileState state = CheckFileState(path, user);
+      if (!state.regular) {
+        report(name, {state.summary, state.findings});
+        return;
+      }
+      FileReport file = read(path);
+      file.findings.insert(file.findings.end(), state.findings.begin(), state.findings.end());
+      report(name, file);
+    };
+    for (char letter : kMenuOrder)
+      check(MediaFile(directory, letter), [&](const std::string& path) {
+        return CheckCollectionFile(path, context.settings.max_entries);
+      });
+    check(DataFile(directory, kConfigName),
+          [](const std::string& path) { return CheckConfig(ReadBytes(path)); });
     // Only files that no live save is writing: a save under way is no leftover.
     for (const host::Leftover& leftover : host::FindLeftovers(directory.path)) {
       out += leftover.name +

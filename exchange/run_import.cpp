@@ -1,4 +1,9 @@
+#include <fcntl.h>
+
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "exchange/catalogue_files.hpp"
@@ -9,22 +14,48 @@
 #include "exchange/subcommands.hpp"
 #include "host/data_lock.hpp"
 #include "host/leftovers.hpp"
+#include "host/unique_fd.hpp"
 
 namespace pwk::exchange {
 
+namespace {
+
+// The import's input, read a piece at a time: the file named, or the context's input.
+class InputFile : public ByteSource {
+ public:
+  InputFile(const std::string& name, const CommandContext& context)
+      : fd_(name == "-" ? host::UniqueFd() : host::OpenFd(name, O_RDONLY)),
+        source_(name == "-" ? context.input_fd : fd_.Get(), InputName(name)) {
+    if (name != "-" && !fd_)
+      throw FileFailure("cannot open " + name + " for reading: " + std::strerror(errno));
+  }
+  size_t Read(char* to, size_t n) override { return source_.Read(to, n); }
+
+ private:
+  host::UniqueFd fd_;
+  FdSource source_;
+};
+
+std::unique_ptr<ByteSource> OpenInput(const std::string& name, const CommandContext& context) {
+  return std::make_unique<InputFile>(name, context);
+}
+
+}  // namespace
+
 int RunImport(const ImportRequest& request, const CommandContext& context) {
   const ImportOptions options{request.media, request.as_is};
-  std::string bytes;
+  std::variant<ImportFile, BadFile> read;
   try {
-    bytes = ReadInputFile(request.file, context);
+    read = ReadImportFile(OpenInput(request.file, context), options);
   } catch (const FileFailure& failure) {
     Complain(context, "import", failure.what());
     return kExitBad;
   }
-  std::variant<ImportFile, BadFile> read = ReadImportFile(bytes, options);
   if (const BadFile* bad = std::get_if<BadFile>(&read)) {
-    Complain(context, "import",
-             InputName(request.file) + ":" + std::to_string(bad->line) + ": " + bad->problem);
+    const std::string where =
+        bad->line == 0 ? InputName(request.file) + ": is "
+                       : InputName(request.file) + ":" + std::to_string(bad->line) + ": ";
+    Complain(context, "import", where + bad->problem);
     return kExitBad;
   }
   const ImportFile& file = std::get<ImportFile>(read);

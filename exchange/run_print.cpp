@@ -32,11 +32,10 @@ int RunPrint(const PrintRequest& request, const CommandContext& context) {
     settings.printer_charset = request.charset.value_or(context.settings.printer_charset);
     Catalogue cat(console, context.clock != nullptr ? *context.clock : system_clock,
                   std::move(drives), {}, settings);
-    BindMedia(cat.CurrentMedia, request.media);
     cat.printer.SendTo([&](std::string_view bytes) { context.out->Write(bytes); });
     host::DataLock lock(directory.path, host::DataLock::Mode::kShared);
     try {
-      AlphabeticalPrintout(cat);
+      AlphabeticalPrintout(cat, MediaByLetter(request.media));
     } catch (const ProgramStop& stop) {
       throw FileFailure(stop.detail.empty() ? "printing failed: " + stop.message : stop.detail);
     }

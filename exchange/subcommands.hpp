@@ -17,7 +17,8 @@ struct ExportRequest {
   Format format = Format::kCsv;
   std::string output;  // see OutputTarget; empty or "-": the context's output
 };
-// Every entry of the chosen files, in file order, media in menu order.
+// Every entry of the chosen files, in file order, media in menu order; for the web page,
+// each collection in its printout's order, with the owner and the context's date.
 int RunExport(const ExportRequest& request, const CommandContext& context);
 
 struct ImportRequest {

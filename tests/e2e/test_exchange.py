@@ -5,7 +5,6 @@ command lines that are refused."""
 import fcntl
 import os
 import subprocess
-import time
 import unittest
 
 from pwkterm import DIST, Clock, Drive, Session, cp437, start_catalogue
@@ -116,40 +115,29 @@ class ImportedThenSeen(unittest.TestCase):
         self.assertEqual(self.drive.read("CDDATA.DAT"), b"")
 
 
-def wait_for_lock_wait(process, timeout=30.0):
-    """Waits until the process waits for a file lock (a "->" line of /proc/locks)."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        with open("/proc/locks") as f:
-            for line in f:
-                fields = line.split()
-                if len(fields) > 5 and fields[1] == "->" and fields[5] == str(process.pid):
-                    return
-        if process.poll() is not None:
-            raise AssertionError("it ended without waiting for the lock")
-        time.sleep(0.01)
-    raise AssertionError("it never waited for the lock")
-
-
 class TakingTurns(unittest.TestCase):
     def test_an_import_waits_for_a_save_under_way_and_keeps_it(self):
         with Drive(files={"CDDATA.DAT": b"OLD\r\nONE\r\n"}) as drive:
             csv = os.path.join(drive.base, "new.csv")
             with open(csv, "wb") as f:
                 f.write(b"media,artist,title\ncd,new,two\n")
-            # Another window's save holds the data directory's lock while it appends.
-            directory = os.open(drive.pwk, os.O_RDONLY | os.O_DIRECTORY)
+            # Another window's save holds the data directory's lock file while it appends.
+            lock = os.open(os.path.join(drive.pwk, ".pwk-lock"), os.O_RDWR | os.O_CREAT, 0o600)
             try:
-                fcntl.flock(directory, fcntl.LOCK_EX)
+                fcntl.flock(lock, fcntl.LOCK_EX)
                 importing = start_platterwick(drive, "import", csv)
-                # Once it waits for the lock, whatever it read so far is read.
-                wait_for_lock_wait(importing)
+                # Once it says it waits, whatever it read so far is read.
+                said = importing.stderr.readline().decode()
+                self.assertRegex(said, r"^platterwick import: waiting for another program to "
+                                       r"finish with .*/PWK: .*\(process %d\) holds its lock\n$"
+                                 % os.getpid())
                 with open(drive.path("CDDATA.DAT"), "ab") as f:
                     f.write(b"SAVED\r\nMEANWHILE\r\n")
             finally:
-                os.close(directory)
+                os.close(lock)
             _, err = importing.communicate(timeout=60)
             self.assertEqual(importing.returncode, 0, err)
+            self.assertNotIn(".pwk-lock", os.listdir(drive.pwk), "removed by its last holder")
             self.assertEqual(drive.read("CDDATA.DAT"),
                              b"OLD\r\nONE\r\nSAVED\r\nMEANWHILE\r\nNEW\r\nTWO\r\n")
 
@@ -251,7 +239,8 @@ class CommandLines(unittest.TestCase):
     def test_refused_command_lines_are_one_line_and_exit_2(self):
         with Drive() as drive:
             for args in (["export", "--media", "vhs"], ["export", "--format", "xml"],
-                         ["find", "x", "--format", "xml"], ["print", "vhs"], ["print"],
+                         ["find", "x", "--format", "xml"], ["find", "x", "--format", "html"],
+                         ["print", "vhs"], ["print"],
                          ["print", "cd", "--charset", "latin1"], ["import"], ["bogus"],
                          ["check", "--bogus"], ["--drive", "E", "check"], ["import", "a", "b"]):
                 with self.subTest(args=args):
@@ -319,6 +308,30 @@ class Check(unittest.TestCase):
             self.assertIn(b"ETDATA.DAT: 1 entry\n  lines 1, 2: ended by CR alone, without LF\n", out)
             self.assertIn(b".pwk-CDDATA.DAT-x1Y2z3: the temporary file", out)
             self.assertEqual(drive.read(".pwk-CDDATA.DAT-x1Y2z3"), b"half")
+
+
+class CheckOfWhatIsNoFile(unittest.TestCase):
+    """A FIFO or a directory in place of CDDATA.DAT is said, never read: the check ends (a
+    FIFO opened for reading would wait for a writer for ever)."""
+
+    def test_a_fifo_and_a_directory_as_the_collection(self):
+        for kind, make, summary in (
+                ("FIFO", os.mkfifo, b"CDDATA.DAT: a FIFO (named pipe), not a regular file\n"),
+                ("directory", os.mkdir, b"CDDATA.DAT: a directory, not a regular file\n")):
+            with self.subTest(kind), Drive() as drive:
+                os.remove(drive.path("CDDATA.DAT"))
+                make(drive.path("CDDATA.DAT"))
+                env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": "C.UTF-8",
+                       "HOME": drive.base}
+                env.update(drive.env())
+                done = subprocess.run(["timeout", "20", os.path.join(DIST, "platterwick"),
+                                       "check"], env=env, capture_output=True)
+                self.assertEqual(done.returncode, 1, done.stderr)
+                self.assertEqual(done.stderr, b"")
+                self.assertIn(summary + b"  not read: the catalogue can neither read its "
+                              b"entries nor save them there\nCTDATA.DAT: 0 entries\n",
+                              done.stdout)
+                self.assertTrue(done.stdout.endswith(b"1 finding.\n"), done.stdout)
 
 
 class RoundTrip(unittest.TestCase):

@@ -102,5 +102,198 @@ TEST(CollectionCheck, FindsEachFaultWhereverThePiecesEnd) {
         << piece;
 }
 
+TEST(CollectionCheck, EmptyArtistsAndTitlesAndLongListsOfLines) {
+  const struct {
+    std::string bytes;
+    std::vector<std::string> findings;
+  } cases[] = {
+      {"\r\nGOLD\r\nABBA\r\n\r\n",
+       {"line 1: an entry with an empty artist",
+        "line 4: an entry with an empty title: the edit screen cannot reach it"}},
+      {"\r\n\r\n",
+       {"line 1: an entry with an empty artist",
+        "line 2: an entry with an empty title: the edit screen cannot reach it"}},
+      // A missing title line is said as such, not again as an empty title.
+      {"ABBA\r\n", {"line 1: an artist line without its title line"}},
+      {Entries(1) +
+           [] {
+             std::string empty;
+             for (int i = 0; i < 25; ++i) empty += "\r\n\r\n";
+             return empty;
+           }(),
+       {"lines 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39, 41 and 5 "
+        "more: an entry with an empty artist",
+        "lines 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36, 38, 40, 42 and 5 "
+        "more: an entry with an empty title: the edit screen cannot reach it"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CheckCollection(c.bytes, 500).findings, c.findings);
+    EXPECT_EQ(CheckInPieces(c.bytes, 1).findings, c.findings);
+  }
+}
+
+class FileStateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const std::string& name : kDataFiles) drive.Write(name, "");
+    drive.Write("CONFIG.DAT", kConfig);
+  }
+  CommandContext Context() {
+    out.text.clear();
+    err.text.clear();
+    return CommandContext{drive.Drives(), std::nullopt, {}, &out, &err, &clock};
+  }
+  host::FixedClock clock{testing::kTestDay};
+  testing::TempDrive drive;
+  StringOutput out;
+  StringOutput err;
+};
+
+// The kinds of file, and what a rewrite by a user who is not root cannot keep (that user
+// given, as the process runs as root).
+TEST_F(FileStateTest, EachKindOwnerAndLink) {
+  const std::string path = drive.Data("CDDATA.DAT");
+  const UserIds root{0, {0}};
+  struct stat info;
+  ASSERT_EQ(::stat(drive.Root().c_str(), &info), 0);
+  const UserIds other{info.st_uid + 1000, {static_cast<gid_t>(info.st_gid + 1000)}};
+  const UserIds owner_only{info.st_uid + 1000, {info.st_gid}};
+  // A user who is not root, owning the file, with its group as a second one.
+  const UserIds own{4321, {5, 4322}};
+  const passwd* user_entry = ::getpwuid(info.st_uid);
+  const group* group_entry = ::getgrgid(info.st_gid);
+  const std::string owner =
+      "owned by " + (user_entry ? std::string(user_entry->pw_name) : std::to_string(info.st_uid));
+  const std::string group =
+      group_entry ? std::string(group_entry->gr_name) : std::to_string(info.st_gid);
+  const auto write = [](const std::string& p) { testing::WriteHostFile(p, "A\r\nB\r\n"); };
+  const std::string not_read =
+      "not read: the catalogue can neither read its entries nor save them there";
+  const struct {
+    const char* what;
+    void (*make)(const std::string& path);
+    UserIds user;
+    std::string summary;  // empty for a regular file
+    std::vector<std::string> findings;
+  } cases[] = {
+      {"a file", write, root, "", {}},
+      {"a FIFO",
+       [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+       root,
+       "a FIFO (named pipe), not a regular file",
+       {not_read}},
+      {"a directory",
+       [](const std::string& p) { std::filesystem::create_directory(p); },
+       root,
+       "a directory, not a regular file",
+       {not_read}},
+      {"a device",
+       [](const std::string& p) { std::filesystem::create_symlink("/dev/null", p); },
+       root,
+       "a character device, not a regular file",
+       {not_read}},
+      {"a socket",
+       [](const std::string& p) {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         p.copy(address.sun_path, sizeof address.sun_path - 1);
+         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         ::close(fd);
+       },
+       root,
+       "a socket, not a regular file",
+       {not_read}},
+      {"a file of two more names",
+       [](const std::string& p) {
+         testing::WriteHostFile(p, "A\r\nB\r\n");
+         std::filesystem::create_hard_link(p, p + ".1");
+         std::filesystem::create_hard_link(p, p + ".2");
+       },
+       root,
+       "",
+       {"it has 2 other names (hard links): a save will separate it from its other names"}},
+      {"another user's file of another group",
+       write,
+       other,
+       "",
+       {owner + ", not this user: a save by this user makes it this user's",
+        "its group " + group + " is not one of this user's: a save by this user cannot keep it"}},
+      {"another user's file of this user's group",
+       write,
+       owner_only,
+       "",
+       {owner + ", not this user: a save by this user makes it this user's"}},
+      {"this user's file of a group of this user's",
+       [](const std::string& p) {
+         testing::WriteHostFile(p, "A\r\nB\r\n");
+         ASSERT_EQ(::chown(p.c_str(), 4321, 4322), 0);
+       },
+       own,
+       "",
+       {}},
+  };
+  for (const auto& c : cases) {
+    for (const char* suffix : {"", ".1", ".2"}) std::filesystem::remove_all(path + suffix);
+    c.make(path);
+    const FileState state = CheckFileState(path, c.user);
+    EXPECT_EQ(state.regular, c.summary.empty()) << c.what;
+    EXPECT_EQ(state.summary, c.summary) << c.what;
+    EXPECT_EQ(state.findings, c.findings) << c.what;
+  }
+}
+
+// A FIFO and a directory in place of a collection are findings, never read: the check
+// neither waits on the FIFO nor stops at the directory.
+TEST_F(FileStateTest, CheckSaysWhatIsNoFileAndReadsTheRest) {
+  std::filesystem::remove(drive.Data("CDDATA.DAT"));
+  ASSERT_EQ(::mkfifo(drive.Data("CDDATA.DAT").c_str(), 0644), 0);
+  std::filesystem::remove(drive.Data("CONFIG.DAT"));
+  std::filesystem::create_directory(drive.Data("CONFIG.DAT"));
+  drive.Write("ALDATA.DAT", "YES\r\nFRAGILE\r\n");
+  EXPECT_EQ(RunCheck(Context()), 1) << err.text;
+  EXPECT_EQ(out.text, "Checking \\PWK of drive C (" + drive.Root() +
+                          "/PWK)\n"
+                          "CDDATA.DAT: a FIFO (named pipe), not a regular file\n"
+                          "  not read: the catalogue can neither read its entries nor save them "
+                          "there\n"
+                          "CTDATA.DAT: 0 entries\n"
+                          "ETDATA.DAT: 0 entries\n"
+                          "ALDATA.DAT: 1 entry\n"
+                          "WISHFILE.DAT: 0 entries\n"
+                          "CONFIG.DAT: a directory, not a regular file\n"
+                          "  not read: the catalogue can neither read its entries nor save them "
+                          "there\n"
+                          "2 findings.\n");
+  EXPECT_EQ(err.text, "");
+}
+
+// A read-only disk, mounted for real: root is refused there too.
+TEST(CheckReadOnly, TheFolderAndEachFileThatCannotBeWritten) {
+  testing::ScratchMount mount;
+  if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
+  std::filesystem::create_directory(mount.Path() + "/PWK");
+  for (const std::string& name : kDataFiles)
+    testing::WriteHostFile(mount.Path() + "/PWK/" + name, "");
+  testing::WriteHostFile(mount.Path() + "/PWK/CONFIG.DAT", kConfig);
+  ASSERT_TRUE(mount.MakeReadOnly()) << mount.Why();
+  host::DriveMap drives;
+  drives.SetRoot('C', mount.Path());
+  StringOutput out;
+  StringOutput err;
+  host::FixedClock clock{testing::kTestDay};
+  EXPECT_EQ(RunCheck({drives, std::nullopt, {}, &out, &err, &clock}), 1) << err.text;
+  const std::string file =
+      "  this user cannot write it (Read-only file system): a save to it fails\n";
+  EXPECT_EQ(out.text, "Checking \\PWK of drive C (" + mount.Path() +
+                          "/PWK)\n"
+                          "\\PWK: this user cannot make files in it (Read-only file system): no "
+                          "save can replace a data file\n"
+                          "CDDATA.DAT: 0 entries\n" +
+                          file + "CTDATA.DAT: 0 entries\n" + file + "ETDATA.DAT: 0 entries\n" +
+                          file + "ALDATA.DAT: 0 entries\n" + file + "WISHFILE.DAT: 0 entries\n" +
+                          file + "CONFIG.DAT: set up\n" + file + "7 findings.\n");
+}
+
 }  // namespace
 }  // namespace pwk::exchange

@@ -173,8 +173,7 @@ class PrintTest : public DataTest {
     {
       testing::TestCatalogue cat(screen.console, drive);
       cat.printer.SetCharset(charset);
-      BindMedia(cat.CurrentMedia, media);
-      AlphabeticalPrintout(cat);
+      AlphabeticalPrintout(cat, MediaByLetter(media));
     }
     std::string printed = drive.Read("LPT1.PRN");
     std::filesystem::remove(drive.Data("LPT1.PRN"));
@@ -231,7 +230,7 @@ TEST(CheckCollection, TheFileFormatFixtures) {
     std::vector<std::string> findings;
   } cases[] = {
       {"empty", "0 entries", {}},
-      {"empty_first_artist", "2 entries", {}},
+      {"empty_first_artist", "2 entries", {"line 1: an entry with an empty artist"}},
       {"eof_mark", "1 entry", {}},
       {"cr_only", "2 entries", {"lines 1, 2, 3, 4: ended by CR alone, without LF"}},
       {"eof_mark_inside",
@@ -248,7 +247,9 @@ TEST(CheckCollection, TheFileFormatFixtures) {
        "1 entry",
        {"line 1: longer than the screens keep (30 characters for an artist, 45 for a title); the "
         "catalogue cuts them"}},
-      {"one_empty_line", "1 entry", {"line 1: an artist line without its title line"}},
+      {"one_empty_line",
+       "1 entry",
+       {"line 1: an artist line without its title line", "line 1: an entry with an empty artist"}},
       {"open_last_line", "1 entry", {"line 2: the last line has no line end"}},
   };
   const auto corpus =
@@ -275,27 +276,31 @@ TEST_F(CheckTest, NothingOnFilesTheProgramWrote) {
   // Entries saved by data entry, and rewritten by the edit screen.
   testing::HeadlessConsole screen;
   testing::TestCatalogue cat(screen.console, drive);
-  BindMedia(cat.CurrentMedia, 'D');
-  AppendEntry(cat, {"ABBA", "GOLD"});
-  AppendEntry(cat, {"", ""});
-  BindMedia(cat.CurrentMedia, 'W');
-  AppendEntry(cat, {"QUEEN", "LIVE"});
-  LoadCollection(cat);
-  RewriteCollection(cat, 1);
+  const MediaType& discs = MediaByLetter('D');
+  const MediaType& wishes = MediaByLetter('W');
+  AppendEntry(cat, discs, {"ABBA", "GOLD"});
+  AppendEntry(cat, discs, {"", ""});
+  AppendEntry(cat, wishes, {"QUEEN", "LIVE"});
+  LoadCollection(cat, wishes);
+  RewriteCollection(cat, wishes, 1);
   // And an import into a collection that has entries and one that has none.
   const std::string csv = drive.Root() + "/new.csv";
   testing::WriteHostFile(csv, "media,artist,title\ncd,queen,innuendo\nalbum,yes,fragile\n");
   ASSERT_EQ(RunImport({csv, std::nullopt, false, false}, Context()), 0) << err.text;
-  EXPECT_EQ(RunCheck(Context()), 0) << out.text;
+  // Only the empty entry that data entry was given is said.
+  EXPECT_EQ(RunCheck(Context()), 1) << out.text;
   EXPECT_EQ(out.text, "Checking \\PWK of drive C (" + drive.Root() +
                           "/PWK)\n"
                           "CDDATA.DAT: 3 entries\n"
+                          "  line 3: an entry with an empty artist\n"
+                          "  line 4: an entry with an empty title: the edit screen cannot reach "
+                          "it\n"
                           "CTDATA.DAT: 0 entries\n"
                           "ETDATA.DAT: 0 entries\n"
                           "ALDATA.DAT: 1 entry\n"
                           "WISHFILE.DAT: 1 entry\n"
                           "CONFIG.DAT: set up\n"
-                          "No findings.\n");
+                          "2 findings.\n");
 }
 
 TEST_F(CheckTest, EachFindingAndNothingChanged) {

@@ -37,6 +37,18 @@ std::string DiscogsFile(const std::vector<std::string>& rows, std::string_view e
   return file;
 }
 
+// Text as a spreadsheet saves "Unicode text": UTF-16 with its byte-order mark.
+std::string Utf16(std::u16string_view text, bool big_endian = false) {
+  std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes += big_endian ? high : low;
+    bytes += big_endian ? low : high;
+  }
+  return bytes;
+}
+
 std::string Lines(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
@@ -267,7 +279,89 @@ const std::vector<ImportCase>& Cases() {
        {{"CDDATA.DAT", Lines({"abba \x01", "\x0A x\x7F", "a", "b", "a", "b"})}},
        0,
        {"  Compact Discs: 3 new entries"}},
+      // Files told apart before parsing.
+      {"UTF-16 with a byte-order mark, either byte order, a character of two units",
+       Utf16(u"media,artist,title\r\ncd,Bj\u00F6rk,Post\r\ncd,\U0001F600 Emoji,Sm\u00EFle\r\n"),
+       Request(),
+       {},
+       {{"CDDATA.DAT", Lines({"BJ\x94RK", "POST", " EMOJI", "SM\x8BLE"})}},
+       0,
+       {"  Compact Discs: 2 new entries",
+        "Characters dropped, code page 437 cannot hold them: 1 row, line 3"}},
+      {"UTF-16 big-endian",
+       Utf16(u"artist\ttitle\nBj\u00F6rk\tPost\n", true),
+       Request('A'),
+       {},
+       {{"ALDATA.DAT", Lines({"BJ\x94RK", "POST"})}},
+       0,
+       {"  Albums: 1 new entry"}},
+      {"a header separated by semicolons, as spreadsheets write CSV in many locales",
+       "media;artist;title\r\ncd;\"Crosby; Stills\";Deja Vu, Again\r\n",
+       Request(),
+       {},
+       {{"CDDATA.DAT", Lines({"CROSBY; STILLS", "DEJA VU, AGAIN"})}},
+       0,
+       {"  Compact Discs: 1 new entry"}},
+      {"a Discogs export separated by tabs",
+       "Catalog#\tArtist\tTitle\tLabel\tFormat\tCollectionFolder\n"
+       "X1\tNirvana (2)\tNevermind\tDGC\tVinyl, LP\tUncategorized\n",
+       Request(),
+       {},
+       {{"ALDATA.DAT", Lines({"NIRVANA", "NEVERMIND"})}},
+       0,
+       {"Imported from collection.csv (a Discogs collection export)", "  Albums: 1 new entry"}},
+      {"a spreadsheet workbook: a zip archive",
+       std::string("PK\x03\x04\x14\0\x06\0\x08\0\0\0!\0[Content_Types].xml", 37),
+       Request(),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv: is a zip archive, such as a spreadsheet workbook "
+        "(.xlsx, .ods), not a CSV file: save it from the spreadsheet as \"CSV UTF-8 (comma "
+        "delimited)\" and import that file"}},
+      {"an Excel 97-2003 workbook",
+       std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0", 12),
+       Request(),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv: is an Excel 97-2003 workbook (.xls), not a CSV "
+        "file: save it from the spreadsheet as \"CSV UTF-8 (comma delimited)\" and import that "
+        "file"}},
+      {"a binary file",
+       std::string("\x7F"
+                   "ELF\x02\x01\x01\0\0\0\n",
+                   12),
+       Request(),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv: is a binary file (its first line holds NUL bytes), "
+        "not a CSV file: export it as CSV in UTF-8 and import that file"}},
       // Bad files: one line naming the file and line, nothing written.
+      {"a NUL byte after the first line",
+       std::string("media,artist,title\ncd,a,b\ncd,a\0b,c\n", 33),
+       Request(),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv:3: a NUL byte"}},
+      {"a field longer than 1 MiB",
+       "media,artist,title\ncd,a,b\ncd,\"" + std::string(1 << 20, 'a') + "\n\",c\n",
+       Request(),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv:3: a field longer than 1 MiB (1048576 bytes)"}},
+      {"UTF-16 that is not: a surrogate alone",
+       Utf16(u"artist,title\r\na,b\r\n") + std::string("\x00\xD8"
+                                                       "a\0",
+                                                       4),
+       Request('D'),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv:3: invalid UTF-16"}},
       {"an unbalanced quote, at the line where its field opens",
        "media,artist,title\ncd,a,b\ncd,\"open,b\ncd,c,d\n",
        Request(),
@@ -305,6 +399,36 @@ const std::vector<ImportCase>& Cases() {
        {"platterwick import: collection.csv:3: unknown media \"vhs\": use cd, tape, 8track, album "
         "or wish (or Compact Disc(s), Cassette Tape(s), 8-Track Tape(s), Album(s), Wish List), "
         "in any case"}},
+      {"a row that stops before a column in use",
+       "media,artist,title\ncd,a,b\ncd,A\n",
+       Request(),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv:3: the row has no title value (2 of the header's 3 "
+        "columns)"}},
+      {"a Discogs row that stops before its Format",
+       DiscogsFile({Discogs("Abba", "Gold", "CD"), "CAT 2,Abba,Arrival,Polar"}),
+       Request(),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv:3: the row has no Format value (4 of the header's 13 "
+        "columns)"}},
+      {"rows lacking only trailing columns nobody reads; --media needs no media column",
+       DiscogsFile({"CAT 1,Abba,Gold,Polar,CD", "CAT 2,Abba,Arrival,Polar,\"Vinyl, LP\",,1976"}),
+       Request(),
+       {},
+       {{"CDDATA.DAT", Lines({"ABBA", "GOLD"})}, {"ALDATA.DAT", Lines({"ABBA", "ARRIVAL"})}},
+       0,
+       {"  Compact Discs: 1 new entry", "  Albums: 1 new entry"}},
+      {"no media value needed when --media names the media",
+       "artist,title,media\nabba,gold\n",
+       Request('D'),
+       {},
+       {{"CDDATA.DAT", Lines({"ABBA", "GOLD"})}},
+       0,
+       {"  Compact Discs: 1 new entry"}},
       {"no media column and no --media",
        "artist,title\na,b\n",
        Request(),

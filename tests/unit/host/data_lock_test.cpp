@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
@@ -93,6 +94,14 @@ class OtherProcess {
   pid_t pid_;
 };
 
+std::vector<std::string> Listing(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 class DataLockTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -104,35 +113,37 @@ class DataLockTest : public ::testing::Test {
   TempDrive drive;
 };
 
+// The lock is on a lock file in the directory that lives while the lock is held.
 TEST_F(DataLockTest, ExcludesOtherProcessesWhileHeldAndNested) {
   OtherProcess other;
+  const std::string lock_file = Pwk() + "/" + host::kLockFileName;
   {
     host::DataLock outer(Pwk());
     ASSERT_TRUE(outer.Held());
-    EXPECT_EQ(other.TryLock(Pwk(), LOCK_SH), 'n');
+    EXPECT_EQ(other.TryLock(lock_file, LOCK_SH), 'n');
     {
       host::DataLock inner(Pwk());  // the same process: no wait
       EXPECT_TRUE(inner.Held());
     }
     // The inner one's end does not let the outer hold go.
-    EXPECT_EQ(other.TryLock(Pwk(), LOCK_EX), 'n');
+    EXPECT_EQ(other.TryLock(lock_file, LOCK_EX), 'n');
   }
-  EXPECT_EQ(other.TryLock(Pwk(), LOCK_EX), 'y');
-  other.Release();
+  EXPECT_FALSE(std::filesystem::exists(lock_file)) << "removed by the last holder";
+  EXPECT_EQ(Listing(Pwk()), std::vector<std::string>{});
 }
 
 TEST_F(DataLockTest, SharedLocksExcludeWritersOnly) {
   OtherProcess other;
+  const std::string lock_file = Pwk() + "/" + host::kLockFileName;
   {
     host::DataLock reading(Pwk(), host::DataLock::Mode::kShared);
-    EXPECT_EQ(other.TryLock(Pwk(), LOCK_EX), 'n');
-    EXPECT_EQ(other.TryLock(Pwk(), LOCK_SH), 'y');
+    EXPECT_EQ(other.TryLock(lock_file, LOCK_EX), 'n');
+    EXPECT_EQ(other.TryLock(lock_file, LOCK_SH), 'y');
     other.Release();
     host::DataLock nested(Pwk(), host::DataLock::Mode::kShared);
     EXPECT_THROW(host::DataLock widened(Pwk()), std::logic_error);
   }
-  EXPECT_EQ(other.TryLock(Pwk(), LOCK_EX), 'y');
-  other.Release();
+  EXPECT_FALSE(std::filesystem::exists(lock_file));
 }
 
 TEST_F(DataLockTest, AMissingDirectoryHoldsNothing) {
@@ -220,14 +231,6 @@ std::string VariedBytes(size_t size, unsigned seed) {
   std::string bytes(size, '\0');
   for (char& c : bytes) c = static_cast<char>(random());
   return bytes;
-}
-
-std::vector<std::string> Listing(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 TEST_F(DataLockTest, ReplacementTakesThePlaceWholeThroughPieces) {
