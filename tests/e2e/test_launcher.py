@@ -139,7 +139,7 @@ class CommandLine(unittest.TestCase):
             (["fnd", "bowie"], 'unknown subcommand "fnd": did you mean find?'),
             (["--drive", "d", "CHEK"], 'unknown subcommand "CHEK": did you mean check?'),
             (["xyzzy"], 'unknown subcommand "xyzzy": it is none of export, import, find,'
-                        ' print or check'),
+                        ' print, check, add, own, move, remove, backup, restore or stats'),
             (["print"], "print: which collection? cd, tape, 8track, album or wish"
                         " (see platterwick print --help)"),
             (["import"], "import: which file?"),

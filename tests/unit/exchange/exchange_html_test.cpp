@@ -159,7 +159,7 @@ TEST_F(HtmlExportTest, NoOwnerFileIsOneLineAndNothingWritten) {
   std::filesystem::remove(drive.Data("CONFIG.DAT"));
   const std::string file = drive.Root() + "/catalogue.html";
   testing::WriteHostFile(file, "the page before");
-  EXPECT_EQ(Export({{}, Format::kHtml, file}), 2);
+  EXPECT_EQ(Export({{}, Format::kHtml, file}), kExitFiles);
   EXPECT_EQ(out.text, "");
   EXPECT_EQ(err.text, "platterwick export: cannot open for reading: " + drive.Data("CONFIG.DAT") +
                           ": No such file or directory\n");

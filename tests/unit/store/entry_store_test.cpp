@@ -430,7 +430,7 @@ TEST_F(EntryStoreTest, ADataFileThatIsNoRegularFileIsRefused) {
                 "cannot open for reading: " + path + ": is " + c.kind + ", not a regular file");
     }
     const ProgramStop stop = testing::StopOf(console.console, [&] {
-      AppendEntry(cat, {"NEW", "ONE"});
+      AppendEntry(cat, media, {"NEW", "ONE"});
     });
     EXPECT_EQ(stop.exit_code, kErrAccessDenied);
   }
