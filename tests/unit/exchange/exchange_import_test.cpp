@@ -322,7 +322,7 @@ const std::vector<ImportCase>& Cases() {
        0,
        {"Imported from collection.csv (a Discogs collection export)", "  Albums: 1 new entry"}},
       {"a spreadsheet workbook: a zip archive",
-       std::string("PK\x03\x04\x14\0\x06\0\x08\0\0\0!\0[Content_Types].xml", 37),
+       std::string("PK\x03\x04\x14\0\x06\0\x08\0\0\0!\0[Content_Types].xml", 33),
        Request(),
        {},
        {},
