@@ -530,7 +530,7 @@ TEST(Import, SummaryNamesTenRowsAndTheReportEveryRow) {
   testing::WriteHostFile(input, csv);
   StringOutput out;
   StringOutput err;
-  const CommandContext context{drive.Drives(), std::nullopt, Settings{}, &out, &err};
+  const CommandContext context{Settings{.drives = drive.Drives()}, std::nullopt, &out, &err};
   ImportRequest request{input, std::nullopt, false, false, report};
   EXPECT_EQ(RunImport(request, context), 0) << err.text;
   std::string named = "New entries: 13 rows\n";
