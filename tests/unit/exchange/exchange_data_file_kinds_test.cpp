@@ -57,7 +57,7 @@ TEST(DataFileKinds, AFifoOrADirectoryIsNamedAndNeverWaitedOn) {
       SCOPED_TRACE(std::string(kind.name) + ", " + command.name);
       StringOutput out, err;
       const CommandContext context{drive.Drives(), std::nullopt, Settings{}, &out, &err, &clock};
-      EXPECT_EQ(command.run(context), 2);
+      EXPECT_EQ(command.run(context), kExitFiles);
       EXPECT_NE(err.text.find(path + ": is " + kind.name + ", not a regular file"),
                 std::string::npos)
           << err.text;
