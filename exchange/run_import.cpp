@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "exchange/catalogue_files.hpp"
@@ -11,6 +12,7 @@
 #include "exchange/import_file.hpp"
 #include "exchange/import_plan.hpp"
 #include "exchange/media_names.hpp"
+#include "exchange/output_target.hpp"
 #include "exchange/subcommands.hpp"
 #include "host/data_lock.hpp"
 #include "host/leftovers.hpp"
@@ -60,6 +62,9 @@ int RunImport(const ImportRequest& request, const CommandContext& context) {
   }
   const ImportFile& file = std::get<ImportFile>(read);
   return RunOnData("import", context, [&](const DataDirectory& directory) {
+    // Looked at first: a report file refused is refused before anything is written.
+    std::optional<OutputTarget> report_target;
+    if (!IsStandardOutput(request.report)) report_target.emplace(request.report, context.drives);
     // The collections are read and written in one turn on the directory's lock, so no
     // window's save comes in between and is lost.
     host::DataLock lock(directory.path, request.dry_run ? host::DataLock::Mode::kShared
@@ -73,11 +78,18 @@ int RunImport(const ImportRequest& request, const CommandContext& context) {
     for (size_t m = 0; m < kMenuOrder.size(); ++m) {
       if (!wanted[m]) continue;
       const std::string path = MediaFile(directory, kMenuOrder[m]);
-      old_bytes[m] = ReadBytes(path);
+      old_bytes[m] = ReadDataBytes(path);
       // A file holding nothing, or one empty line, is made anew by the first save.
       if (!HoldsNothing(old_bytes[m])) existing[m].entries = LoadEntries(path);
     }
-    const ImportPlan plan = PlanImport(file, existing, context.settings.max_entries, request.as_is);
+    ImportPlanner planner(existing, context.settings.max_entries, request.as_is);
+    std::optional<ImportReport> report;
+    if (!request.report.empty()) report.emplace();
+    for (const ImportRow& row : file.rows) {
+      const RowOutcome outcome = planner.Take(row);
+      if (report) report->Add(row, outcome);
+    }
+    const ImportPlan& plan = planner.Plan();
     if (!request.dry_run) {
       std::vector<FileBytes> changed;
       for (size_t m = 0; m < kMenuOrder.size(); ++m) {
@@ -87,6 +99,11 @@ int RunImport(const ImportRequest& request, const CommandContext& context) {
       }
       WriteBytesTogether(changed);
     }
+    // Written once the collections are: it tells what they now hold.
+    if (report_target)
+      report_target->Write(report->Text(), *context.out);
+    else if (report)
+      context.out->Write(report->Text());
     const std::string name = InputName(request.file);
     const SummaryContext summary{name, &options, context.settings.max_entries, request.dry_run};
     context.err->Write(ImportSummary(file, plan, summary));

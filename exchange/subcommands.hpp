@@ -26,6 +26,7 @@ struct ImportRequest {
   std::optional<char> media;
   bool as_is = false;
   bool dry_run = false;
+  std::string report;  // a file for every row's outcome as CSV; empty: none
 };
 // The file's rows added to the collections; a summary on the error output. 0 done, 1 when
 // a collection was full, 2 for a bad file (nothing written).

@@ -64,9 +64,11 @@ class ImportedThenSeen(unittest.TestCase):
         status, out, err = platterwick(self.drive, "import", DISCOGS)
         self.assertEqual(status, 0, err)
         self.assertIn("Compact Discs: 5 new entries", err)
-        self.assertIn("Duplicates skipped: 1 row, line 12", err)
-        self.assertIn("Left out, their format names no media: 2 rows, lines 6 (File, FLAC, Album), "
-                      "10 (DVD, NTSC)", err)
+        self.assertIn("Repeated in this file, skipped: 1 row\n  line 12: ABBA - GOLD (as line 5)\n",
+                      err)
+        self.assertIn("Left out, their format names no media: 2 rows\n"
+                      "  line 6: MOBY - PLAY (File, FLAC, Album)\n"
+                      "  line 10: QUEEN - LIVE KILLERS (DVD, NTSC)\n", err)
         self.assertEqual(out, b"")
         self.assertEqual(self.drive.read("ALDATA.DAT"), b"NIRVANA\r\nNEVERMIND\r\n")
         pwk = self.session()
@@ -223,7 +225,8 @@ class Settings(unittest.TestCase):
             status, _, err = platterwick(drive, "import", csv, "--media", "cd",
                                          env={"PWK_MAX_ENTRIES": "3"})
             self.assertEqual(status, 1, err)
-            self.assertIn("Not imported, the collection is full (3 entries): 1 row, line 3", err)
+            self.assertIn("Not imported, the collection is full (3 entries): 1 row\n"
+                          "  line 3: D - 4 (Compact Discs)\n", err)
             self.assertEqual(drive.read("CDDATA.DAT"), b"A\r\n1\r\nB\r\n2\r\nC\r\n3\r\n")
 
 

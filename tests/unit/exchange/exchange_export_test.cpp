@@ -141,7 +141,7 @@ TEST_F(ExportTest, ExportThenImportAsIsGivesTheFilesBackByteForByte) {
   const std::string csv = drive.Root() + "/export.csv";
   ASSERT_EQ(Export({{}, Format::kCsv, csv}), 0) << err.text;
   for (const std::string& name : kDataFiles) drive.Write(name, "");
-  const int status = RunImport({csv, std::nullopt, true, false}, Context());
+  const int status = RunImport({csv, std::nullopt, true, false, {}}, Context());
   ASSERT_EQ(status, 0) << err.text;
   for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(drive.Read(kDataFiles[i]), files[i]);
 }

@@ -286,7 +286,7 @@ TEST_F(CheckTest, NothingOnFilesTheProgramWrote) {
   // And an import into a collection that has entries and one that has none.
   const std::string csv = drive.Root() + "/new.csv";
   testing::WriteHostFile(csv, "media,artist,title\ncd,queen,innuendo\nalbum,yes,fragile\n");
-  ASSERT_EQ(RunImport({csv, std::nullopt, false, false}, Context()), 0) << err.text;
+  ASSERT_EQ(RunImport({csv, std::nullopt, false, false, {}}, Context()), 0) << err.text;
   // Only the empty entry that data entry was given is said.
   EXPECT_EQ(RunCheck(Context()), 1) << out.text;
   EXPECT_EQ(out.text, "Checking \\PWK of drive C (" + drive.Root() +
