@@ -23,28 +23,42 @@ constexpr Date DateOf(int year, int month, int day) {
   return Date{year, month, day, static_cast<int>(weekday{sys_days{ymd}}.c_encoding())};
 }
 
+// A moment of local time, to the second: what a file name or a record of when is made of.
+struct LocalTime {
+  Date date;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  bool operator==(const LocalTime&) const = default;
+};
+
 namespace host {
 
 class Clock {
  public:
   virtual ~Clock() = default;
   virtual Date Today() const = 0;
+  // Now, to the second; a clock that knows only the day gives its midnight.
+  virtual LocalTime Now() const { return LocalTime{Today()}; }
 };
 
 // Today in local time.
 class SystemClock final : public Clock {
  public:
   Date Today() const override;
+  LocalTime Now() const override;
 };
 
-// The same day whenever asked.
+// The same day (and time of day) whenever asked.
 class FixedClock final : public Clock {
  public:
-  explicit FixedClock(Date today) : today_(today) {}
-  Date Today() const override { return today_; }
+  explicit FixedClock(Date today) : now_{today} {}
+  explicit FixedClock(LocalTime now) : now_(now) {}
+  Date Today() const override { return now_.date; }
+  LocalTime Now() const override { return now_; }
 
  private:
-  Date today_;
+  LocalTime now_;
 };
 
 }  // namespace host

@@ -19,6 +19,8 @@ struct ProgramInfo {
   const char* exit_codes;  // one line per code, each "  CODE  meaning"
 };
 
+// The project's version: "1.0.0".
+const char* ProgramVersion();
 // "PWK.EXE (Platterwick) 1.0.0", without a line end
 std::string VersionText(const char* name);
 // The "Settings" block of the help text for these settings.

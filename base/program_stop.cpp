@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace pwk {
 
@@ -16,7 +17,20 @@ unsigned FileCode(std::string_view path) {
   return hash;
 }
 
+std::function<void()>& StopPollHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
 }  // namespace
+
+void SetStopPoll(std::function<void()> poll) {
+  StopPollHook() = std::move(poll);
+}
+
+void PollStop() {
+  if (const std::function<void()>& hook = StopPollHook()) hook();
+}
 
 std::string RuntimeErrorMessage(int number, const std::source_location& where) {
   char text[64];

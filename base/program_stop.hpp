@@ -3,6 +3,7 @@
 // Each unwinds to the program's top level as a ProgramStop, which writes the message,
 // restores the terminal and exits.
 
+#include <functional>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -35,6 +36,13 @@ std::string RuntimeErrorMessage(int number, const std::source_location& where);
 
 // "operation: path: host error text", the detail line of a host error (errno).
 std::string HostErrorDetail(std::string_view operation, std::string_view path, int error);
+
+// A wait on something outside the program (a printer that takes no more bytes, a spooler
+// still at work) calls PollStop every few milliseconds: the hook the program's top level
+// installs throws the ProgramStop of a Ctrl-C or a terminating signal that came meanwhile,
+// so no outside program can hold this one. Without a hook a wait goes on.
+void SetStopPoll(std::function<void()> poll);
+void PollStop();
 
 // Follows every file and printer operation: error 0 passes; any other number stops the
 // program with its run-time error message and the detail.

@@ -95,7 +95,7 @@ int main() {
   drives.SetRoot('C', root);
   const pwk::host::SystemClock clock;
   pwk::Catalogue cat(console, clock, drives);
-  pwk::BindMedia(cat.CurrentMedia, 'D');
+  const pwk::MediaType& media = pwk::MediaByLetter('D');
   const std::string path = root + "/PWK/CDDATA.DAT";
   std::mt19937 random(1);
 
@@ -107,7 +107,7 @@ int main() {
   const long rss_before = PeakRssKb();
   int count = 0;
   const double load =
-      Best(10, 1, [&] { count = pwk::LoadCollection(cat, pwk::StoreClearing::kEmpty); });
+      Best(10, 1, [&] { count = pwk::LoadCollection(cat, media, pwk::StoreClearing::kEmpty); });
   const double lines = Best(10, 1, [&] {
     if (std::system(wc.c_str()) != 0) std::abort();
   });
@@ -127,7 +127,7 @@ int main() {
 
   // Ordering 500 entries.
   WriteEntries(path, pwk::MaxEntries, random);
-  count = pwk::LoadCollection(cat, pwk::StoreClearing::kEmpty);
+  count = pwk::LoadCollection(cat, media, pwk::StoreClearing::kEmpty);
   const pwk::EntryStore& store = cat.store;
   long sink = 0;
   // Made: the order found, as the counting sort over the keys present made it before;

@@ -86,17 +86,17 @@ int main() {
   drives.SetRoot('C', root);
   const pwk::host::SystemClock clock;
   pwk::Catalogue cat(console, clock, drives);
-  pwk::BindMedia(cat.CurrentMedia, 'D');
+  const pwk::MediaType& media = pwk::MediaByLetter('D');
 
   // The title searched for is near the end of the file, so the search walks it all.
   const double edit_ms = MedianMs([&] {
     keys.Type("a title of medium length 999990\r");
     keys.Type("Anew artist\rS\x1b");
-    pwk::EditScreen(cat);
+    pwk::EditScreen(cat, media);
   });
   const double find_ms = MedianMs([&] {
     keys.Type("a title of medium length 999990\r\x1b");
-    pwk::EditScreen(cat);
+    pwk::EditScreen(cat, media);
   });
   const std::string copy = "cp '" + cd + "' '" + root + "/copy.dat'";
   const double cp_ms = MedianMs([&] { Shell(copy); });

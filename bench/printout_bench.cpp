@@ -114,10 +114,10 @@ void BenchMillionEntries() {
   double printout_seconds = 0;
   {
     pwk::Catalogue cat(console, clock, drives, printed);
-    pwk::BindMedia(cat.CurrentMedia, 'D');
+    const pwk::MediaType& media = pwk::MediaByLetter('D');
     auto start = Clock::now();
     try {
-      pwk::AlphabeticalPrintout(cat);
+      pwk::AlphabeticalPrintout(cat, media);
     } catch (const pwk::ProgramStop& stop) {
       std::printf("printout stopped: %s\n", stop.message.c_str());
     }

@@ -64,15 +64,13 @@ void MainMenu(Catalogue& cat) {
       case 'C':
       case '8':
       case 'A':
-        BindMedia(cat.CurrentMedia, static_cast<char>(UpcaseKey(key)));
-        CollectionMenu(cat);
+        CollectionMenu(cat, MediaByLetter(static_cast<char>(UpcaseKey(key))));
         break;
       case 'W':
-        BindMedia(cat.CurrentMedia, 'W');
         WishListMenu(cat);
         break;
       case 'I':
-        InitializationMenu(cat, ProfileVisit::kFromMainMenu);
+        InitializationMenu(con, cat.drives, ProfileVisit::kFromMainMenu);
         break;
       case 'G':
         CollectionGraph(cat);

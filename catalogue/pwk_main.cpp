@@ -45,8 +45,7 @@ int main(int argc, char** argv) {
   return pwk::RunOnTerminal("PWK.EXE", [&](pwk::Console& console) {
     const pwk::host::SystemClock clock;
     const char* printer = std::getenv("PWK_PRINTER");
-    pwk::Catalogue catalogue(console, clock, pwk::host::DriveMap::FromEnvironment(),
-                             printer != nullptr ? printer : "", *settings);
-    pwk::RunCatalogue(catalogue);
+    pwk::RunCatalogue(console, clock, pwk::host::DriveMap::FromEnvironment(),
+                      printer != nullptr ? printer : "", *settings);
   });
 }

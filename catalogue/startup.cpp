@@ -1,5 +1,7 @@
 #include "catalogue/startup.hpp"
 
+#include <utility>
+
 #include "catalogue/main_menu.hpp"
 #include "catalogue/startup_screens.hpp"
 #include "console/console.hpp"
@@ -10,17 +12,15 @@
 
 namespace pwk {
 
-void RunCatalogue(Catalogue& cat) {
-  Console& con = cat.console;
+void RunCatalogue(Console& con, const host::Clock& clock, host::DriveMap drives,
+                  std::string printer_setting, Settings settings) {
   // What saves killed in an earlier run left in \PWK goes before anything is read there.
-  if (const std::string data = cat.drives.HostPath("\\PWK"); !data.empty())
-    host::RemoveLeftovers(data);
+  if (const std::string data = drives.HostPath("\\PWK"); !data.empty()) host::RemoveLeftovers(data);
   StartupNotice(con);
   WelcomeScreen(con);
-  CheckSetup(cat);
+  CheckSetup(con, drives);
   con.ClearViewport();
-  // Read after the start-up screens and the first-run setup, so none of them shows it.
-  cat.StartDate = cat.clock.Today();
+  Catalogue cat(con, clock, std::move(drives), std::move(printer_setting), settings);
   MainMenu(cat);
   con.ClearViewport();
 }

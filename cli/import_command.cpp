@@ -15,6 +15,7 @@ struct ImportOptions {
   std::string media;
   bool as_is = false;
   bool dry_run = false;
+  std::string report;
 };
 
 }  // namespace
@@ -27,7 +28,10 @@ SubcommandRun SetUpImport(CLI::App& command, const CommonOptions& common) {
       "Title and Format among others) or a Discogs wantlist export, whose rows go into the\n"
       "Wish List. Texts are converted to code page 437 (what it lacks\n"
       "is transliterated) and upper-cased as data entry does; entries already in a\n"
-      "collection are skipped. A summary goes to standard error. Exit status 1 when a\n"
+      "collection, and rows repeated in the file, are skipped. A summary goes to standard\n"
+      "error: for each kind of row (new, already in the collection, repeated, left out,\n"
+      "transliterated, characters dropped, cut) its count and its first ten rows by line,\n"
+      "artist and title; --report FILE lists every row. Exit status 1 when a\n"
       "collection was too full to take every row; 2 for a bad file, of which nothing is\n"
       "written; 3 when a data file cannot be read or written.");
   AskWhenMissing(
@@ -40,6 +44,9 @@ SubcommandRun SetUpImport(CLI::App& command, const CommonOptions& common) {
   command.add_flag("--as-is", options->as_is,
                    "the raw form, to restore an export: no upper-casing, every glyph its byte");
   command.add_flag("--dry-run", options->dry_run, "print the summary, write nothing");
+  command.add_option("--report", options->report,
+                     "write every row's outcome to this CSV file (line, media, artist, title,\n"
+                     "outcome, detail); - writes standard output");
   return [options, &common] {
     return RunExchange("import", common, [&](const exchange::CommandContext& context) {
       exchange::ImportRequest request;
@@ -47,6 +54,7 @@ SubcommandRun SetUpImport(CLI::App& command, const CommonOptions& common) {
       if (!options->media.empty()) request.media = MediaLetter(options->media);
       request.as_is = options->as_is;
       request.dry_run = options->dry_run;
+      request.report = options->report;
       return exchange::RunImport(request, context);
     });
   };

@@ -50,9 +50,10 @@ bool IsInstalled(char drive) {
   return fs::is_directory(InstalledFolder(drive), ec);
 }
 
-// INSTALL.EXE in the programs' folder, which it copies from; waits for it as a shell
-// does, letting the terminal's Ctrl-C reach the installer alone. Returns its exit status.
-int RunInstaller(const fs::path& programs) {
+// INSTALL.EXE in the programs' folder, which it copies from, told the drive when one was
+// chosen (it then asks nothing); waits for it as a shell does, letting the terminal's
+// Ctrl-C reach the installer alone. Returns its exit status.
+int RunInstaller(const fs::path& programs, char drive) {
   struct sigaction ignore {
   }, old_interrupt{}, old_quit{};
   ignore.sa_handler = SIG_IGN;
@@ -63,6 +64,7 @@ int RunInstaller(const fs::path& programs) {
   host::SpawnRequest request;
   request.program = installer.string();
   request.working_directory = programs.string();
+  if (drive != 0) request.args = {"--drive", std::string(1, drive)};
   // The installer gets the handling this program had, not the ignoring done here.
   if (old_interrupt.sa_handler != SIG_IGN) request.default_signals.push_back(SIGINT);
   if (old_quit.sa_handler != SIG_IGN) request.default_signals.push_back(SIGQUIT);
@@ -80,6 +82,14 @@ int RunInstaller(const fs::path& programs) {
 }
 
 }  // namespace
+
+std::string NotInstalledMessage(char drive) {
+  if (drive != 0)
+    return std::string("Platterwick is not installed on drive ") + drive + ": there is no " +
+           InstalledFolder(drive).string() + " (platterwick --drive " + drive + " installs it)";
+  return "Platterwick is not installed: there is no " + InstalledFolder('C').string() + " or " +
+         InstalledFolder('D').string() + " (platterwick installs it: choose drive C or D)";
+}
 
 char InstalledDrive(char chosen) {
   for (char drive : {'C', 'D'}) {
@@ -108,7 +118,9 @@ int Launch(char drive) {
   }
   AnchorDriveRoots();
   if (InstalledDrive(drive) == 0) {
-    int outcome = RunInstaller(programs);
+    // Only a drive without \PWK is ever offered: the one chosen, else C or D when
+    // neither has one.
+    int outcome = RunInstaller(programs, drive);
     if (outcome != 0) return outcome;
   }
   if (char installed = InstalledDrive(drive)) {
@@ -124,13 +136,7 @@ int Launch(char drive) {
                             std::strerror(errno) + "\n");
     return 1;
   }
-  if (drive) {
-    cli::SayOnStandardError(std::string("Platterwick is not installed on drive ") + drive +
-                            ": run it again and choose " + drive + ".\n");
-  } else {
-    cli::SayOnStandardError(
-        "Platterwick is not installed: run it again and choose drive C or D.\n");
-  }
+  cli::SayOnStandardError(NotInstalledMessage(drive) + "\n");
   return 1;
 }
 

@@ -16,6 +16,9 @@ std::filesystem::path ProgramsFolder(const std::filesystem::path& program);
 // with none chosen (0), C when it has one, else D; 0 when there is none.
 char InstalledDrive(char chosen);
 
+// The line that says so: the \PWK folders looked for and the command that installs.
+std::string NotInstalledMessage(char drive);
+
 // Runs the installer where the drives to look at (`drive`, or C and D when it is 0) have
 // no \PWK, then replaces this process with PWK.EXE in the first \PWK found. Returns only
 // when that cannot be done: the exit status.

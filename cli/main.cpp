@@ -2,14 +2,21 @@
 // the subcommands that work on its data from the command line.
 #include <vector>
 
+#include "cli/add_command.hpp"
+#include "cli/backup_command.hpp"
 #include "cli/check_command.hpp"
 #include "cli/command_line.hpp"
 #include "cli/export_command.hpp"
 #include "cli/find_command.hpp"
 #include "cli/import_command.hpp"
 #include "cli/launcher.hpp"
+#include "cli/move_command.hpp"
+#include "cli/own_command.hpp"
 #include "cli/print_command.hpp"
+#include "cli/remove_command.hpp"
+#include "cli/restore_command.hpp"
 #include "cli/standard_streams.hpp"
+#include "cli/stats_command.hpp"
 
 namespace {
 
@@ -22,6 +29,14 @@ const std::vector<pwk::cli::Subcommand> kSubcommands = {
     {"print", "the alphabetical listing of a collection, as the P key prints it",
      pwk::cli::SetUpPrint},
     {"check", "report what a user should know about the data files", pwk::cli::SetUpCheck},
+    {"add", "add one entry, unless that collection holds it already", pwk::cli::SetUpAdd},
+    {"own", "do I own it? the entries of a text, owned and wished for", pwk::cli::SetUpOwn},
+    {"move", "move one entry, from the wish list by default, in one change", pwk::cli::SetUpMove},
+    {"remove", "take one entry out of a collection", pwk::cli::SetUpRemove},
+    {"backup", "write the six data files into one tar.gz with a manifest", pwk::cli::SetUpBackup},
+    {"restore", "put the six data files of a backup back, all of them or none",
+     pwk::cli::SetUpRestore},
+    {"stats", "counts, top artists, duplicates and first letters", pwk::cli::SetUpStats},
 };
 
 }  // namespace

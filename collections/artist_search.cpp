@@ -70,9 +70,9 @@ std::string ReadParameter(Console& con) {
 
 // The screen's own pass over the file, by the same reading rules as a load, keeping
 // only the entries whose artist is the parameter exactly.
-int FindMatches(Catalogue& cat, std::string_view parameter) {
+int FindMatches(Catalogue& cat, const MediaType& media, std::string_view parameter) {
   EntryStore& store = cat.store;
-  host::TextReader file(cat.drives.HostPath(cat.CurrentMedia.file));
+  host::TextReader file(cat.drives.HostPath(media.file));
   int found = 0;
   while (!file.AtEnd()) {
     std::string artist = file.ReadLine(kArtistWidth);
@@ -127,10 +127,11 @@ void DrawActionPrompt(Console& con) {
   con.MoveTo(6, 25);
 }
 
-void PrintResults(Catalogue& cat, std::string_view parameter, int found) {
+void PrintResults(Catalogue& cat, const MediaType& media, std::string_view parameter, int found) {
   const EntryStore& store = cat.store;
   PrinterStream& printer = cat.printer;
-  PrintBanner(printer, cat.StartDate, cat.CurrentMedia.display_name);
+  PrintBanner([&](std::string_view bytes) { printer.Write(bytes); }, cat.StartDate,
+              media.display_name);
   for (int i = 0; i < 3; ++i) printer.WriteLine();
   printer.WriteLine("Results of " + std::string(parameter) + " search.");
   printer.WriteLine();
@@ -141,9 +142,9 @@ void PrintResults(Catalogue& cat, std::string_view parameter, int found) {
 
 }  // namespace
 
-void ArtistSearch(Catalogue& cat) {
+void ArtistSearch(Catalogue& cat, const MediaType& media) {
   Console& con = cat.console;
-  const std::string& name = cat.CurrentMedia.display_name;
+  const std::string_view name = media.display_name;
   cat.store.Clear({});
   DrawInputScreen(con, name);
   const std::string parameter = ReadParameter(con);
@@ -151,14 +152,14 @@ void ArtistSearch(Catalogue& cat) {
   TextAt(con, 6, 5, kYellow, kBlue, "Search Parameter :  ");
   con.SetForeground(kBlinkWhite);
   con.PutText(parameter);
-  const int found = FindMatches(cat, parameter);
+  const int found = FindMatches(cat, media, parameter);
   DrawResultFrame(con, name);
   ShowPages(con, cat.store, found);
   for (;;) {
     DrawActionPrompt(con);
     int key = con.GetKey();
     if (key == kEsc || key == '0') return;
-    if (UpcaseKey(key) == 'P') PrintResults(cat, parameter, found);
+    if (UpcaseKey(key) == 'P') PrintResults(cat, media, parameter, found);
   }
 }
 

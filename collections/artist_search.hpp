@@ -3,8 +3,9 @@
 namespace pwk {
 
 struct Catalogue;
+struct MediaType;
 
-// Finds the entries of one artist in the bound collection; shows and prints them.
-void ArtistSearch(Catalogue& cat);
+// Finds the entries of one artist in the media's collection; shows and prints them.
+void ArtistSearch(Catalogue& cat, const MediaType& media);
 
 }  // namespace pwk

@@ -49,27 +49,27 @@ void DrawCollectionMenu(Console& con, std::string_view name, const Date& date) {
 
 }  // namespace
 
-void CollectionMenu(Catalogue& cat) {
+void CollectionMenu(Catalogue& cat, const MediaType& media) {
   Console& con = cat.console;
   for (;;) {
-    DrawCollectionMenu(con, cat.CurrentMedia.display_name, cat.StartDate);
+    DrawCollectionMenu(con, media.display_name, cat.StartDate);
     int key = con.GetKey();
     if (key == kEsc || key == '0') return;
     switch (UpcaseKey(key)) {
       case 'N':
-        DataEntryScreen(cat);
+        DataEntryScreen(cat, media);
         break;
       case 'S':
-        ArtistSearch(cat);
+        ArtistSearch(cat, media);
         break;
       case 'P':
-        AlphabeticalPrintout(cat);
+        AlphabeticalPrintout(cat, media);
         break;
       case 'V':
-        ViewCollection(cat);
+        ViewCollection(cat, media);
         break;
       case 'E':
-        EditScreen(cat);
+        EditScreen(cat, media);
         break;
       default:
         break;

@@ -3,8 +3,9 @@
 namespace pwk {
 
 struct Catalogue;
+struct MediaType;
 
-// The menu of the collection bound in the catalogue's CurrentMedia; returns on Esc or 0.
-void CollectionMenu(Catalogue& cat);
+// The menu of the media's collection; returns on Esc or 0.
+void CollectionMenu(Catalogue& cat, const MediaType& media);
 
 }  // namespace pwk

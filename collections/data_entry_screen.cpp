@@ -93,11 +93,11 @@ bool NextEntryPromptLeaves(Console& con) {
 
 }  // namespace
 
-void DataEntryScreen(Catalogue& cat) {
+void DataEntryScreen(Catalogue& cat, const MediaType& media) {
   Console& con = cat.console;
   do {
-    const int count = LoadCollection(cat, StoreClearing::kTenBlanks);
-    DrawForm(con, cat.StartDate, cat.CurrentMedia.display_name);
+    const int count = LoadCollection(cat, media, StoreClearing::kTenBlanks);
+    DrawForm(con, cat.StartDate, media.display_name);
     if (count >= cat.settings.max_entries) {
       // A collection holds at most PWK_MAX_ENTRIES (500 unless set): the file takes no more.
       RefuseFullCollection(con, count, cat.settings.max_entries);
@@ -109,9 +109,8 @@ void DataEntryScreen(Catalogue& cat) {
     TextAt(con, 7, 12, kBlue, kCyan, "Enter Title > ");
     entry.title = ReadField(con, 20, 12, 70, static_cast<int>(kTitleWidth));
     // The count above may be old: another window can have filled the file since.
-    if (ChooseSave(con) && !AppendEntry(cat, entry))
-      RefuseFullCollection(con, CountCollection(cat, cat.CurrentMedia.file),
-                           cat.settings.max_entries);
+    if (ChooseSave(con) && !AppendEntry(cat, media, entry))
+      RefuseFullCollection(con, CountCollection(cat, media.file), cat.settings.max_entries);
   } while (!NextEntryPromptLeaves(con));
 }
 

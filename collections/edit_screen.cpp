@@ -178,10 +178,10 @@ void ChoiceLoop(Catalogue& cat, EditedFile& file) {
 
 }  // namespace
 
-void EditScreen(Catalogue& cat) {
+void EditScreen(Catalogue& cat, const MediaType& media) {
   Console& con = cat.console;
-  DrawTitleInput(con, cat.StartDate, cat.CurrentMedia.display_name);
-  EditedFile file = LoadForEdit(cat.store, cat.drives.HostPath(cat.CurrentMedia.file));
+  DrawTitleInput(con, cat.StartDate, media.display_name);
+  EditedFile file = LoadForEdit(cat.store, cat.drives.HostPath(media.file));
   con.SetForeground(kWhite);
   con.SetBackground(kBlack);
   con.MoveTo(10, 12);

@@ -3,8 +3,9 @@
 namespace pwk {
 
 struct Catalogue;
+struct MediaType;
 
-// Changes or deletes one entry of the bound collection, found by its title.
-void EditScreen(Catalogue& cat);
+// Changes or deletes one entry of the media's collection, found by its title.
+void EditScreen(Catalogue& cat, const MediaType& media);
 
 }  // namespace pwk

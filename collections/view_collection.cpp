@@ -15,7 +15,7 @@ namespace {
 constexpr int kPageRows = 16;
 constexpr int kFirstListRow = 7;
 
-void DrawViewScreen(Console& con, const Date& date, const std::string& name) {
+void DrawViewScreen(Console& con, const Date& date, std::string_view name) {
   con.SetViewport(1, 1, 80, 25);
   con.ClearViewport();
   con.SetForeground(kBlue);
@@ -105,12 +105,12 @@ void EndPromptTexts(Console& con) {
 
 }  // namespace
 
-void ViewCollection(Catalogue& cat) {
+void ViewCollection(Catalogue& cat, const MediaType& media) {
   Console& con = cat.console;
-  DrawViewScreen(con, cat.StartDate, cat.CurrentMedia.display_name);
+  DrawViewScreen(con, cat.StartDate, media.display_name);
   // The order watches the load, so the first page is ready as soon as the file is read.
   ViewOrder order(cat.store);
-  order.Start(LoadCollection(cat, StoreClearing::kEmpty, &order, StoreUse::kReadOnly));
+  order.Start(LoadCollection(cat, media, StoreClearing::kEmpty, &order, StoreUse::kReadOnly));
   ScanAndShow(con, cat.store, order);
   con.SetForeground(kWhite);
   PaintBlock(con, 1, 24, 79, 24, kBlue);

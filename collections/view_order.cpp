@@ -8,11 +8,13 @@ namespace pwk {
 
 namespace {
 
-constexpr int kKeys = 256 * 256;                        // first character * 256 + second
-constexpr int kScannedRanks = kViewCodes * kViewCodes;  // the keys of the scan over 32..90
+// A key is the artist's first character times 256 plus its second.
+constexpr int kKeys = 256 * 256;
+// The keys of the scan over 32..90 take the first ranks.
+constexpr int kScannedRanks = kViewCodes * kViewCodes;
 constexpr int kScannedGroups = kViewCodes;
-constexpr int kNoGroup = kScannedGroups + 256;  // after the last group
-// Entries a batch holds at most; a key of more is found by scanning instead.
+constexpr int kNoGroup = kScannedGroups + 256;  // a group after the last one
+// The most entries a batch holds; the entries of a key of more are found by scanning.
 constexpr uint32_t kBatch = 1 << 14;
 constexpr size_t kKeptAtMost = 2 * kBatch;
 
@@ -20,7 +22,7 @@ bool Scanned(int code) {
   return code >= kViewFirstCode && code <= kViewLastCode;
 }
 
-// Keys in listing order: the rank of each key, and the key of each rank.
+// The keys in listing order: the rank of each key, and the key of each rank.
 struct Ranks {
   Ranks() {
     int rank = 0;
@@ -43,7 +45,8 @@ const Ranks& TheRanks() {
   return ranks;
 }
 
-// The 59 groups of the scan, then one for each first character of the left-out entries.
+// The group of a rank: the 59 groups of the scan come first, then one for each first
+// character of the entries the scan leaves out.
 int Group(const uint16_t* key_of, int rank) {
   if (rank >= kKeys) return kNoGroup;
   const int first = key_of[rank] >> 8;
@@ -63,18 +66,19 @@ uint16_t ViewOrder::RankOf(int slot) const {
 }
 
 void ViewOrder::Loaded(int first, int last, const uint16_t* leads) {
-  if (first != counted_ + 1) return;  // not this load's next run: counted in Start
+  // A run that does not follow the last one counted is not this load's: Start counts it.
+  if (first != counted_ + 1) return;
   Count(first, last, leads);
 }
 
 void ViewOrder::Count(int first, int last, const uint16_t* leads) {
   const uint16_t* const rank_of_key = rank_of_key_;
-  // Room for the most that is kept, taken once: growing would copy it and touch new pages
-  // each time. Pages not written cost nothing.
+  // Room for the most that is ever kept is taken once, because growing would copy what
+  // is kept and touch new pages each time. Pages that are never written cost nothing.
   if (kept_.capacity() < kKeptAtMost) kept_.reserve(kKeptAtMost);
   int slot = first;
-  // Until more is kept than a batch holds, every entry is: a collection of the usual size
-  // needs no count of each key, only its entries sorted.
+  // Every entry is kept until more are kept than two batches hold, so a collection of
+  // the usual size needs no count of each key, only its entries sorted.
   for (; slot <= last && per_rank_.empty(); ++slot) {
     kept_.emplace_back(rank_of_key[leads[slot - first]], slot);
     if (kept_.size() >= kKeptAtMost) {
@@ -84,7 +88,9 @@ void ViewOrder::Count(int first, int last, const uint16_t* leads) {
     }
   }
   uint32_t* const per_rank = per_rank_.data();
-  int kept_below = kept_below_;  // a local: the counts' stores could otherwise change it
+  // A local copy: the compiler would otherwise have to assume that the stores into the
+  // counts change the member, and read it again for every entry.
+  int kept_below = kept_below_;
   for (; slot <= last; ++slot) {
     const uint16_t rank = rank_of_key[leads[slot - first]];
     ++per_rank[rank];
@@ -100,8 +106,8 @@ void ViewOrder::Count(int first, int last, const uint16_t* leads) {
 }
 
 void ViewOrder::Trim() {
-  // Every entry of a key below kept_below_ has been kept, so the counts tell where the
-  // smallest keys holding no more than a batch end.
+  // Every entry whose key ranks below kept_below_ has been kept, so the counts tell where
+  // the smallest keys that together hold no more than a batch end.
   uint32_t total = 0;
   int below = kept_below_;
   for (int rank = 0; rank < kept_below_; ++rank) {
@@ -112,8 +118,8 @@ void ViewOrder::Trim() {
     total += per_rank_[rank];
   }
   kept_below_ = below;
-  // Without a branch: which entries stay is as good as random, and a branch mispredicted
-  // for every other entry costs more than the store.
+  // This loop has no branch on what stays: which entries stay is as good as random, and
+  // a branch mispredicted for every other entry would cost more than the store.
   Ranked* const entries = kept_.data();
   size_t kept = 0;
   for (size_t i = 0; i < kept_.size(); ++i) {
@@ -126,13 +132,14 @@ void ViewOrder::Trim() {
 void ViewOrder::Start(int count) {
   count = std::max(count, 0);
   if (count > store_.Capacity()) throw std::out_of_range("no such slot");
-  if (counted_ > count) {  // what was seen is not this listing's: count afresh
+  // Slots seen past count belong to another listing than this one: count afresh.
+  if (counted_ > count) {
     per_rank_.clear();
     kept_.clear();
     kept_below_ = kRanks;
     counted_ = 0;
   }
-  // Slots not seen loaded: their leads a window at a time.
+  // The slots not seen while loading are counted now, their leads a window at a time.
   constexpr int kWindow = 1024;
   uint16_t leads[kWindow];
   for (int first = counted_ + 1; first <= count; first += kWindow) {
@@ -168,8 +175,9 @@ int ViewOrder::NoticesBetween(int done, int next) const {
   const int done_group = Group(key_of_rank_, done);
   const int next_group = Group(key_of_rank_, next);
   if (done_group == next_group) return 0;
-  // The scan over 32..90 ends every group with the notice, listed or not; the entries it
-  // leaves out add a notice only after a group that listed some.
+  // The scan over 32..90 ends each of its groups with a notice, whether the group listed
+  // an entry or not. A group of the entries it leaves out ends with a notice only if it
+  // listed some. Each scanned group skipped between the two ends with a notice too.
   const int own = done_group < kScannedGroups || group_listed_ ? 1 : 0;
   return own + std::max(0, std::min(next_group, kScannedGroups) - (done_group + 1));
 }
@@ -179,7 +187,8 @@ bool ViewOrder::InBatch(int rank) const {
 }
 
 int ViewOrder::NextRankFrom(int rank) const {
-  // The batch knows its own keys; past it (once there is more than one batch) the counts.
+  // Within the batch its own keys tell; past it (once there is more than one batch) the
+  // counts of every key tell.
   if (InBatch(rank)) {
     if (batch_next_ < batch_.size()) return batch_ranks_[batch_next_];
     rank = batch_end_;
@@ -224,8 +233,8 @@ int ViewOrder::NextOfRank() {
 }
 
 void ViewOrder::MakeBatch() {
-  // The keys from the current one on that hold a batch between them, up to a key too
-  // large for one (scanned for when its turn comes).
+  // The batch is the keys from the current one on that together hold no more than a
+  // batch, up to a key too large for one, whose entries are scanned for in their turn.
   uint32_t total = 0;
   int end = kRanks;
   for (int rank = rank_; (rank = NextPresent(rank)) < kRanks; ++rank) {
@@ -253,8 +262,8 @@ void ViewOrder::SortIntoBatch(std::vector<Ranked>& entries) {
   batch_ranks_.resize(entries.size());
   batch_next_ = 0;
   if (highest < kScannedRanks) {
-    // The scan's keys only, as a collection typed in upper case has: one counting pass,
-    // the starts summed over the keys present alone.
+    // Only the scan's keys, as in a collection typed in upper case: one counting pass,
+    // with the starts summed over the keys that are present and no others.
     uint32_t starts[kScannedRanks] = {};
     uint64_t present[(kScannedRanks + 63) / 64] = {};
     for (const Ranked& entry : entries) {
@@ -277,8 +286,8 @@ void ViewOrder::SortIntoBatch(std::vector<Ranked>& entries) {
     }
     return;
   }
-  // Any key: stable counting passes over the rank's bytes, the low one first, so that
-  // file order stays among entries of one key.
+  // Any key: stable counting passes over the rank's two bytes, the low one first, so
+  // that file order stays among the entries of one key.
   std::vector<Ranked> spare(entries.size());
   for (int shift : {0, 8}) {
     std::array<uint32_t, 257> starts{};

@@ -17,15 +17,16 @@ inline constexpr int kViewFirstCode = 32;
 inline constexpr int kViewLastCode = 90;
 inline constexpr int kViewCodes = kViewLastCode - kViewFirstCode + 1;  // 59
 
-// Hands out slots 1..count of the store in the view's order, with the end of each first
-// character's group between them: each of the 59 groups of the scan over 32..90, listed
-// or not, then each group of the entries it leaves out that holds any.
+// Hands out slots 1..count of the store in the view's order, and marks the end of each
+// first character's group between them. Each of the 59 groups of the scan over 32..90
+// ends with a mark, whether it listed an entry or not; then each group of the entries
+// that scan leaves out ends with one, if it holds any.
 //
-// The first page needs only the entries of the smallest keys. Watching the load, the
-// order keeps the entries of the smallest keys (of every key, for a collection of the
-// usual size) and counts the others, so the first page costs no pass of its own; later
+// The first page needs only the entries of the smallest keys. While the load runs, the
+// order keeps the entries of the smallest keys (every entry, for a collection of the
+// usual size) and counts the others, so the first page costs no pass of its own. Later
 // keys are found a batch at a time, each batch by one pass over the entries. No list of
-// every entry of a large collection is made.
+// every entry of a large collection is ever made.
 class ViewOrder : public LoadWatcher {
  public:
   static constexpr int kGroupDone = 0;
@@ -33,31 +34,39 @@ class ViewOrder : public LoadWatcher {
 
   // The store must not change while the order is in use.
   explicit ViewOrder(const EntryStore& store);
-  // Takes slots first..last of a load into the store, as they are filled.
+  // Takes note of slots first..last of a load into the store, as they are filled.
   void Loaded(int first, int last, const uint16_t* leads) override;
-  // Slots 1..count are to be listed; those not seen loaded are looked at now.
+  // Slots 1..count are to be listed. Those that were not seen while loading are looked
+  // at now.
   void Start(int count);
   // The next slot to list, kGroupDone at the end of a group, or kListed once all are.
   int Next();
 
  private:
   static constexpr int kRanks = 256 * 256;
-  using Ranked = std::pair<uint16_t, int>;  // a key's rank in listing order, a slot
+  // A key's rank in listing order, and a slot whose artist has that key.
+  using Ranked = std::pair<uint16_t, int>;
 
   uint16_t RankOf(int slot) const;
   void Count(int first, int last, const uint16_t* leads);
-  // Keeps fewer entries once too many are kept: only those of the smallest keys.
+  // Once more entries are kept than two batches hold, keeps only those of the smallest
+  // keys, as many as one batch holds.
   void Trim();
+  // The first key from rank on that has entries, by the counts of every key.
   int NextPresent(int rank) const;
+  // Whether the key's entries are in the batch made last.
   bool InBatch(int rank) const;
-  // The first key from rank on that has entries, or kRanks.
+  // The first key from rank on that has entries, or kRanks when there is none.
   int NextRankFrom(int rank) const;
-  // The notices owed once the key done is listed and next is the key to list.
+  // How many end-of-group marks are to be handed out after the last entry of the key
+  // done and before the first entry of the key next: one for each group that ends
+  // between them.
   int NoticesBetween(int done, int next) const;
-  // The slot of the current key after the ones handed out already.
+  // The next slot of the current key, after those already handed out.
   int NextOfRank();
+  // Finds the entries of the keys from the current one on that fill one batch.
   void MakeBatch();
-  // The kept entries, sorted by key and file order, become the batch.
+  // Sorts the entries by key, keeping file order within a key, into the batch.
   void SortIntoBatch(std::vector<Ranked>& entries);
 
   const EntryStore& store_;
@@ -65,26 +74,27 @@ class ViewOrder : public LoadWatcher {
   const uint16_t* key_of_rank_;
   int count_ = 0;
   int counted_ = 0;  // slots 1..counted_ have been counted
-  // The entries of each key, keys in listing order, and the keys that have any: counted
-  // only once more entries are kept than one batch holds.
+  // How many entries each key has, keys in listing order, and a bit for each key that
+  // has any. They are counted only once more entries are kept than one batch holds.
   std::vector<uint32_t> per_rank_;
   std::vector<uint64_t> present_;
-  // While counting: every entry of a key ranked below kept_below_, in file order.
+  // While counting: every entry whose key ranks below kept_below_, in file order.
   std::vector<Ranked> kept_;
   int kept_below_ = kRanks;
 
   int rank_ = 0;               // the key being listed
-  uint32_t taken_ = 0;         // its entries handed out
+  uint32_t taken_ = 0;         // how many of its entries have been handed out
   bool group_listed_ = false;  // the current group has handed out an entry
-  int notices_owed_ = 0;
-  // The entries of the keys [batch_begin_, batch_end_), in order, with their keys' ranks;
-  // the next to hand out.
+  int notices_owed_ = 0;       // end-of-group marks still to hand out before the next slot
+  // The entries of the keys [batch_begin_, batch_end_) in listing order, each with its
+  // key's rank, and the place of the next one to hand out.
   int batch_begin_ = 0;
   int batch_end_ = 0;
   std::vector<int> batch_;
   std::vector<uint16_t> batch_ranks_;
   size_t batch_next_ = 0;
-  // A key of more entries than a batch holds is found by scanning on from the last one.
+  // A key of more entries than a batch holds is not batched: its entries are found by
+  // scanning the slots on from the one handed out last.
   int scan_at_ = 0;
 };
 

@@ -6,11 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
 #include "base/program_stop.hpp"
 #include "host/host_files.hpp"
-#include "host/replacement_file.hpp"
 #include "host/unique_fd.hpp"
 #include "store/media.hpp"
 
@@ -50,15 +48,20 @@ std::optional<DataDirectory> FindDataDirectory(const host::DriveMap& drives,
     const std::string root = drives.Root(letter);
     const std::string path = root + "/PWK";
     if (!root.empty() && IsDirectory(path)) return DataDirectory{letter, root, path};
+    if (!root.empty() && errno == ENAMETOOLONG) {
+      why = std::string("the folder of drive ") + letter +
+            ": is too long a path for this system (" + std::to_string(path.size()) +
+            " characters): " + path.substr(0, 60) + "...";
+      return std::nullopt;
+    }
     if (drive) {
-      why = std::string("Platterwick is not installed on drive ") + letter + ": it has no \\PWK (" +
-            path + ")";
+      why = std::string("Platterwick is not installed on drive ") + letter + ": there is no " +
+            path + " (platterwick --drive " + letter + " installs it)";
       return std::nullopt;
     }
   }
-  why =
-      "Platterwick is not installed: neither drive C nor drive D has a \\PWK (run platterwick "
-      "without arguments to install it)";
+  why = "Platterwick is not installed: there is no " + drives.Root('C') + "/PWK or " +
+        drives.Root('D') + "/PWK (platterwick installs it: choose drive C or D)";
   return std::nullopt;
 }
 
@@ -76,11 +79,35 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 || errno != ENOENT;
 }
 
+namespace {
+
+std::string ReadAll(const std::string& path, const host::UniqueFd& file);
+
+}  // namespace
+
 std::string ReadBytes(const std::string& path) {
   const host::UniqueFd file = host::OpenFd(path, O_RDONLY);
   if (!file)
     Fail("cannot open for reading", path, errno,
          host::ErrorNumber(errno, host::Access::kRead, path));
+  return ReadAll(path, file);
+}
+
+std::string ReadDataBytes(const std::string& path) {
+  host::OpenedFile file = host::OpenDataFile(path, O_RDONLY);
+  if (!file.fd && file.kind != 0)
+    throw FileFailure("cannot open for reading: " + path + ": is " +
+                      std::string(host::KindOfFile(file.kind)) +
+                      ", not a regular file (run-time error 5)");
+  if (!file.fd)
+    Fail("cannot open for reading", path, file.error,
+         host::ErrorNumber(file.error, host::Access::kRead, path));
+  return ReadAll(path, file.fd);
+}
+
+namespace {
+
+std::string ReadAll(const std::string& path, const host::UniqueFd& file) {
   std::string bytes;
   struct stat info;
   if (::fstat(file.Get(), &info) == 0 && info.st_size > 0)
@@ -98,6 +125,8 @@ std::string ReadBytes(const std::string& path) {
   }
   return bytes;
 }
+
+}  // namespace
 
 int LoadEntries(const std::string& path, EntryStore& store, StoreUse use) {
   return Guarded("cannot read", path, [&] {
@@ -121,19 +150,11 @@ void WriteBytes(const std::string& path, std::string_view bytes) {
 }
 
 void WriteBytesTogether(const std::vector<FileBytes>& files) {
-  // A file not committed is removed when its writer goes, so a failure on the way leaves
-  // no temporary file and no file replaced.
-  std::vector<std::unique_ptr<host::ReplacementFile>> ready;
-  for (const FileBytes& file : files) {
-    Guarded("cannot write", file.path, [&] {
-      auto writer = std::make_unique<host::ReplacementFile>(file.path);
-      writer->Write(file.bytes);
-      writer->Flush();
-      ready.push_back(std::move(writer));
-    });
-  }
-  for (size_t i = 0; i < files.size(); ++i)
-    Guarded("cannot write", files[i].path, [&] { ready[i]->Commit(); });
+  if (files.empty()) return;
+  std::vector<host::FileContent> contents;
+  contents.reserve(files.size());
+  for (const FileBytes& file : files) contents.push_back({file.path, file.bytes});
+  Guarded("cannot write", files.front().path, [&] { host::ReplaceFiles(contents); });
 }
 
 }  // namespace pwk::exchange

@@ -38,14 +38,18 @@ std::string DataFile(const DataDirectory& directory, std::string_view name);
 bool FileExists(const std::string& path);
 // The whole file as bytes.
 std::string ReadBytes(const std::string& path);
+// The same for a data file: one that is no regular file (a FIFO, a device, a directory)
+// is never opened to wait on, and fails naming what it is.
+std::string ReadDataBytes(const std::string& path);
 // The entries of a collection file as the catalogue loads them, into the store; the count.
 int LoadEntries(const std::string& path, EntryStore& store, StoreUse use = StoreUse::kWriteBack);
 std::vector<Entry> LoadEntries(const std::string& path);
 // Replaces a data file's content in one step, as the screens' rewrite does.
 void WriteBytes(const std::string& path, std::string_view bytes);
-// The same for several files: every new content is written and flushed beside its file
-// before the first replaces its old one, so a disk that fills up leaves all of them as
-// they were.
+// The same for several files, as one change: every new content is written and flushed
+// beside its file before the first replaces its old one, so a disk that fills up leaves
+// all of them as they were, and a program killed between two renames leaves the change
+// for the next program that takes the lock to finish (host::ReplaceFiles).
 struct FileBytes {
   std::string path;
   std::string bytes;

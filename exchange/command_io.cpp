@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "base/program_stop.hpp"
+#include "host/data_lock.hpp"
 #include "host/unique_fd.hpp"
 
 namespace pwk::exchange {
@@ -94,6 +96,34 @@ void Complain(const CommandContext& context, std::string_view name, std::string_
   context.err->Write(line);
 }
 
+namespace {
+
+// A subcommand waiting for another program's save says so once a second has gone by,
+// naming the program, and gives up after the patient wait.
+class SayingWaiter final : public host::LockWaiter {
+ public:
+  SayingWaiter(const CommandContext& context, std::string_view name, const std::string& directory)
+      : context_(context), name_(name), directory_(directory) {}
+  bool KeepWaiting(Milliseconds waited, const std::function<std::string()>& holder) override {
+    if (!said_ && waited >= kSayAfter) {
+      said_ = true;
+      Complain(context_, name_,
+               "waiting for another program to finish with " + directory_ + ": " + holder() +
+                   " holds its lock");
+    }
+    return waited < host::PatientWaiter::kGiveUpAfter;
+  }
+
+ private:
+  static constexpr Milliseconds kSayAfter{1000};
+  const CommandContext& context_;
+  std::string_view name_;
+  const std::string& directory_;
+  bool said_ = false;
+};
+
+}  // namespace
+
 int RunOnData(std::string_view name, const CommandContext& context,
               const std::function<int(const DataDirectory&)>& body) {
   try {
@@ -103,12 +133,23 @@ int RunOnData(std::string_view name, const CommandContext& context,
       Complain(context, name, why);
       return kExitFiles;
     }
+    SayingWaiter waiter(context, name, directory->path);
+    host::LockWaiter* const outer = host::SetLockWaiter(&waiter);
+    struct Restore {
+      host::LockWaiter* outer;
+      ~Restore() { host::SetLockWaiter(outer); }
+    } restore{outer};
     return body(*directory);
   } catch (const BadRequest& refused) {
     Complain(context, name, refused.what());
     return kExitBad;
   } catch (const FileFailure& failure) {
     Complain(context, name, failure.what());
+    return kExitFiles;
+  } catch (const ProgramStop& stop) {
+    // A host operation's stop outside a file's own call: the lock waited for too long.
+    Complain(context, name,
+             stop.detail + " (run-time error " + std::to_string(stop.exit_code) + ")");
     return kExitFiles;
   }
 }

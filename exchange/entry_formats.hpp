@@ -12,7 +12,8 @@ namespace pwk::exchange {
 
 class Output;
 
-enum class Format { kCsv, kJson };
+// kHtml is export's alone: a web page of the whole catalogue (exchange/html_export.hpp).
+enum class Format { kCsv, kJson, kHtml };
 
 // Writes entries to an output in large pieces. Each text goes once through a table of
 // each byte's UTF-8 bytes (with its CSV doubling or its JSON escape) straight into one

@@ -1,8 +1,12 @@
 #include "exchange/import_file.hpp"
 
+#include <algorithm>
+#include <memory>
+
 #include "exchange/ascii_case.hpp"
 #include "exchange/csv_reader.hpp"
 #include "exchange/discogs.hpp"
+#include "exchange/import_input.hpp"
 #include "exchange/media_names.hpp"
 #include "store/entry_store.hpp"
 #include "store/media.hpp"
@@ -73,16 +77,22 @@ bool Convert(std::string_view utf8, size_t width, const ImportOptions& options, 
 
 }  // namespace
 
-std::variant<ImportFile, BadFile> ReadImportFile(std::string_view bytes,
+std::variant<ImportFile, BadFile> ReadImportFile(std::unique_ptr<ByteSource> raw,
                                                  const ImportOptions& options) {
+  ImportInput input = OpenImportInput(std::move(raw));
+  if (!input.problem.empty()) return BadFile{0, input.problem};
   ImportFile file;
+  file.encoding = input.encoding;
   std::optional<BadFile> bad;
   bool have_header = false;
   Columns columns;
-  auto take = [&](const CsvRecord& record) {
+  std::vector<std::pair<int, std::string_view>> used;
+  size_t header_columns = 0;
+  auto take = [&](CsvRecord& record) {
     if (!have_header) {
       have_header = true;
       columns = FindColumns(record.fields);
+      file.separator = record.separator;
       if (columns.artist == kNoColumn || columns.title == kNoColumn) {
         bad = BadFile{record.line,
                       columns.artist == kNoColumn ? "no Artist column" : "no Title column"};
@@ -101,7 +111,28 @@ std::variant<ImportFile, BadFile> ReadImportFile(std::string_view bytes,
         bad = BadFile{record.line, "no media column, and no --media to say which media"};
         return false;
       }
+      // The columns each row must reach: artist and title, and the column that gives the
+      // media unless --media does, or the wantlist's rows all being wishes.
+      used = {{columns.artist, "artist"}, {columns.title, "title"}};
+      if (!options.media && file.kind == ImportKind::kOwn) used.push_back({columns.media, "media"});
+      if (!options.media && file.kind == ImportKind::kDiscogs)
+        used.push_back({columns.format, "Format"});
+      header_columns = record.field_count;
+      // Only the columns in use are kept from the rows on.
+      int last = -1;
+      for (const auto& [column, name] : used) last = std::max(last, column);
+      record.keep_fields = static_cast<size_t>(last + 1);
       return true;
+    }
+    // A row may lack trailing columns nobody reads, as some exports write them; one that
+    // stops before a column in use would become an entry with an empty text.
+    for (const auto& [column, name] : used) {
+      if (column >= static_cast<int>(record.field_count)) {
+        bad = BadFile{record.line, "the row has no " + std::string(name) + " value (" +
+                                       std::to_string(record.field_count) + " of the header's " +
+                                       std::to_string(header_columns) + " columns)"};
+        return false;
+      }
     }
     ImportRow row;
     row.line = record.line;
@@ -140,11 +171,18 @@ std::variant<ImportFile, BadFile> ReadImportFile(std::string_view bytes,
     file.rows.push_back(std::move(row));
     return true;
   };
-  if (std::optional<CsvFailure> failure = ReadCsv(bytes, take))
+  const std::string_view invalid =
+      input.encoding == TextEncoding::kUtf16 ? "invalid UTF-16" : "invalid UTF-8";
+  if (std::optional<CsvFailure> failure = ReadCsv(*input.source, take, invalid))
     return BadFile{failure->line, failure->problem};
   if (bad) return *bad;
   if (!have_header) return BadFile{1, "no header line"};
   return file;
+}
+
+std::variant<ImportFile, BadFile> ReadImportFile(std::string_view bytes,
+                                                 const ImportOptions& options) {
+  return ReadImportFile(std::make_unique<StringSource>(bytes), options);
 }
 
 }  // namespace pwk::exchange

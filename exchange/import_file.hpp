@@ -3,6 +3,7 @@
 // title), a Discogs collection export or a Discogs wantlist export, told apart by the
 // header.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "exchange/cp437_text.hpp"
+#include "exchange/import_input.hpp"
 
 namespace pwk::exchange {
 
@@ -38,6 +40,8 @@ struct ImportRow {
 
 struct ImportFile {
   ImportKind kind = ImportKind::kOwn;
+  TextEncoding encoding = TextEncoding::kUtf8;
+  char separator = ',';
   // The column that names each row's media ("media", or Discogs's "Format"); empty when
   // the file has none.
   std::string media_column;
@@ -50,6 +54,9 @@ struct BadFile {
   std::string problem;
 };
 
+// A file that is not CSV text at all (a workbook, a binary file) is a BadFile of line 0.
+std::variant<ImportFile, BadFile> ReadImportFile(std::unique_ptr<ByteSource> source,
+                                                 const ImportOptions& options);
 std::variant<ImportFile, BadFile> ReadImportFile(std::string_view bytes,
                                                  const ImportOptions& options);
 

@@ -1,104 +1,141 @@
 #include "exchange/import_plan.hpp"
 
-#include <unordered_set>
-
+#include "cp437/cp437_utf8.hpp"
+#include "exchange/entry_formats.hpp"
 #include "exchange/media_names.hpp"
 
 namespace pwk::exchange {
 
 namespace {
 
-constexpr size_t kListedLines = 20;
-
-// An artist and title, as views into the entries and rows that outlive the plan's sets.
-struct EntryKey {
-  std::string_view artist;
-  std::string_view title;
-  bool operator==(const EntryKey&) const = default;
-};
-
-struct EntryKeyHash {
-  size_t operator()(const EntryKey& key) const {
-    const size_t artist = std::hash<std::string_view>{}(key.artist);
-    return artist ^ (std::hash<std::string_view>{}(key.title) + 0x9E3779B97F4A7C15ull +
-                     (artist << 6) + (artist >> 2));
-  }
-};
-
-using EntrySet = std::unordered_set<EntryKey, EntryKeyHash>;
-
 std::string Rows(size_t count) {
   return std::to_string(count) + (count == 1 ? " row" : " rows");
 }
 
-std::string Lines(const std::vector<ListedRow>& rows) {
-  std::string text = rows.size() == 1 ? "line " : "lines ";
-  for (size_t i = 0; i < rows.size() && i < kListedLines; ++i) {
-    if (i > 0) text += ", ";
-    text += std::to_string(rows[i].line);
-    if (!rows[i].note.empty()) text += " (" + rows[i].note + ")";
-  }
-  if (rows.size() > kListedLines)
-    text += " and " + std::to_string(rows.size() - kListedLines) + " more";
-  return text;
+std::string HeldKey(std::string_view artist, std::string_view title) {
+  std::string key;
+  key.reserve(artist.size() + 1 + title.size());
+  key.append(artist);
+  key += '\r';
+  key.append(title);
+  return key;
 }
 
-void List(std::string& out, std::string_view what, const std::vector<ListedRow>& rows) {
-  if (rows.empty()) return;
+// A text of the summary: its glyphs, or "" for an empty one, so that the row still reads.
+void AppendText(std::string& out, std::string_view cp437) {
+  if (cp437.empty())
+    out += "\"\"";
+  else
+    AppendGlyphsAsUtf8(out, cp437);
+}
+
+void List(std::string& out, std::string_view what, const RowList& rows) {
+  if (rows.count == 0) return;
   out += what;
   out += ": ";
-  out += Rows(rows.size());
-  out += ", ";
-  out += Lines(rows);
+  out += Rows(rows.count);
   out += '\n';
+  for (const ListedRow& row : rows.first) {
+    out += "  line " + std::to_string(row.line) + ": ";
+    AppendText(out, row.artist);
+    out += " - ";
+    AppendText(out, row.title);
+    if (!row.note.empty()) out += " (" + row.note + ")";
+    out += '\n';
+  }
+  if (rows.count > rows.first.size())
+    out += "  and " + std::to_string(rows.count - rows.first.size()) + " more\n";
+}
+
+void AddDetail(std::string& detail, std::string_view what) {
+  if (!detail.empty()) detail += "; ";
+  detail += what;
 }
 
 }  // namespace
 
+void RowList::Add(const ImportRow& row, std::string_view note) {
+  ++count;
+  if (first.size() < kNamed) first.push_back({row.line, row.artist, row.title, std::string(note)});
+}
+
+ImportPlanner::ImportPlanner(const std::array<Collection, 5>& existing, int max_entries,
+                             bool keep_repeats)
+    : max_entries_(max_entries), keep_repeats_(keep_repeats) {
+  for (size_t m = 0; m < existing.size(); ++m) {
+    held_[m].reserve(existing[m].entries.size());
+    for (const Entry& entry : existing[m].entries)
+      held_[m].emplace(HeldKey(entry.artist, entry.title), 0);
+    count_[m] = existing[m].entries.size();
+  }
+}
+
+RowOutcome ImportPlanner::Take(const ImportRow& row) {
+  RowOutcome result;
+  if (row.transliterated) {
+    plan_.transliterated.Add(row);
+    AddDetail(result.detail, "transliterated");
+  }
+  if (row.dropped) {
+    plan_.dropped.Add(row);
+    AddDetail(result.detail, "characters dropped");
+  }
+  if (row.cut) {
+    plan_.cut.Add(row);
+    AddDetail(result.detail, "cut");
+  }
+  if (row.media == 0) {
+    plan_.left_out.Add(row, row.format);
+    result.outcome = "left out";
+    AddDetail(result.detail, "its format names no media: " + row.format);
+    return result;
+  }
+  ++plan_.rows[MenuIndex(row.media)];
+  if (row.empty) {
+    const std::string_view why = row.artist.empty() ? "no artist" : "no title";
+    plan_.empty.Add(row, why);
+    result.outcome = "left out";
+    AddDetail(result.detail, why);
+    return result;
+  }
+  const size_t m = MenuIndex(row.media);
+  const std::string_view plural = MediaPlural(row.media);
+  std::string key = HeldKey(row.artist, row.title);
+  if (const auto held = held_[m].find(key); held != held_[m].end()) {
+    if (held->second == 0) {
+      plan_.held.Add(row, plural);
+      result.outcome = "already in the collection";
+      AddDetail(result.detail, plural);
+      return result;
+    }
+    if (!keep_repeats_) {
+      const std::string first = "as line " + std::to_string(held->second);
+      plan_.repeated.Add(row, first);
+      result.outcome = "repeated in the file";
+      AddDetail(result.detail, first);
+      return result;
+    }
+  }
+  if (count_[m] >= static_cast<size_t>(max_entries_)) {
+    plan_.full.Add(row, plural);
+    result.outcome = "collection full";
+    AddDetail(result.detail, std::string(plural) + " holds " + std::to_string(max_entries_));
+    return result;
+  }
+  ++count_[m];
+  plan_.added[m].push_back({row.artist, row.title});
+  plan_.added_rows.Add(row, plural);
+  result.outcome = "new";
+  AddDetail(result.detail, plural);
+  if (!keep_repeats_) held_[m].emplace(std::move(key), row.line);
+  return result;
+}
+
 ImportPlan PlanImport(const ImportFile& file, const std::array<Collection, 5>& existing,
                       int max_entries, bool keep_repeats) {
-  ImportPlan plan;
-  std::array<EntrySet, 5> held;   // the collections' own entries
-  std::array<EntrySet, 5> taken;  // the rows taken so far
-  std::array<size_t, 5> count{};
-  for (size_t m = 0; m < existing.size(); ++m) {
-    held[m].reserve(existing[m].entries.size());
-    for (const Entry& entry : existing[m].entries) held[m].insert({entry.artist, entry.title});
-    count[m] = existing[m].entries.size();
-  }
-  for (const ImportRow& row : file.rows)
-    if (row.media != 0) ++plan.rows[MenuIndex(row.media)];
-  for (size_t m = 0; m < taken.size(); ++m) {
-    taken[m].reserve(static_cast<size_t>(plan.rows[m]));
-    plan.added[m].reserve(static_cast<size_t>(plan.rows[m]));
-  }
-  for (const ImportRow& row : file.rows) {
-    if (row.transliterated) plan.transliterated.push_back({row.line, {}});
-    if (row.dropped) plan.dropped.push_back({row.line, {}});
-    if (row.cut) plan.cut.push_back({row.line, {}});
-    if (row.media == 0) {
-      plan.left_out.push_back({row.line, row.format});
-      continue;
-    }
-    if (row.empty) {
-      plan.empty.push_back({row.line, row.artist.empty() ? "no artist" : "no title"});
-      continue;
-    }
-    const size_t m = MenuIndex(row.media);
-    const EntryKey key{row.artist, row.title};
-    if (held[m].contains(key) || (!keep_repeats && taken[m].contains(key))) {
-      plan.duplicates.push_back({row.line, {}});
-      continue;
-    }
-    if (count[m] >= static_cast<size_t>(max_entries)) {
-      plan.full.push_back({row.line, std::string(MediaPlural(row.media))});
-      continue;
-    }
-    ++count[m];
-    plan.added[m].push_back({row.artist, row.title});
-    if (!keep_repeats) taken[m].insert(key);
-  }
-  return plan;
+  ImportPlanner planner(existing, max_entries, keep_repeats);
+  for (const ImportRow& row : file.rows) planner.Take(row);
+  return planner.Plan();
 }
 
 std::string ImportSummary(const ImportFile& file, const ImportPlan& plan,
@@ -113,6 +150,13 @@ std::string ImportSummary(const ImportFile& file, const ImportPlan& plan,
     out += ")";
   }
   out += '\n';
+  if (file.encoding == TextEncoding::kUtf16 || file.separator != ',') {
+    out += "  read as ";
+    out += file.encoding == TextEncoding::kUtf16 ? "UTF-16 text" : "UTF-8 text";
+    if (file.separator == ';') out += ", values separated by semicolons";
+    if (file.separator == '\t') out += ", values separated by tabs";
+    out += '\n';
+  }
   bool any = false;
   for (size_t m = 0; m < kMenuOrder.size(); ++m) {
     if (plan.rows[m] == 0) continue;
@@ -132,7 +176,9 @@ std::string ImportSummary(const ImportFile& file, const ImportPlan& plan,
     if (!file.media_column.empty()) out += "; the " + file.media_column + " column is not used";
     out += '\n';
   }
-  List(out, "Duplicates skipped", plan.duplicates);
+  List(out, "New entries", plan.added_rows);
+  List(out, "Already in the collection, skipped", plan.held);
+  List(out, "Repeated in this file, skipped", plan.repeated);
   List(out, "Left out, their format names no media", plan.left_out);
   List(out, "Left out, an empty artist or title", plan.empty);
   List(out, "Texts transliterated to code page 437", plan.transliterated);
@@ -145,8 +191,29 @@ std::string ImportSummary(const ImportFile& file, const ImportPlan& plan,
   return out;
 }
 
+ImportReport::ImportReport() : text_("line,media,artist,title,outcome,detail\r\n") {}
+
+void ImportReport::Add(const ImportRow& row, const RowOutcome& outcome) {
+  std::string utf8;
+  text_ += std::to_string(row.line);
+  text_ += ',';
+  if (row.media != 0) text_ += MediaName(row.media);
+  text_ += ',';
+  AppendGlyphsAsUtf8(utf8, row.artist);
+  AppendCsvField(text_, utf8);
+  text_ += ',';
+  utf8.clear();
+  AppendGlyphsAsUtf8(utf8, row.title);
+  AppendCsvField(text_, utf8);
+  text_ += ',';
+  AppendCsvField(text_, outcome.outcome);
+  text_ += ',';
+  AppendCsvField(text_, outcome.detail);
+  text_ += "\r\n";
+}
+
 int ImportStatus(const ImportPlan& plan) {
-  return plan.full.empty() ? 0 : 1;
+  return plan.full.count == 0 ? 0 : 1;
 }
 
 }  // namespace pwk::exchange

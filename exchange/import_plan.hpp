@@ -1,10 +1,11 @@
 #pragma once
-// What an import does to the collections, worked out before any file is written, and the
-// summary that tells the user.
+// What an import does to the collections, worked out row by row before any file is
+// written, and the summary and the report that tell the user.
 
 #include <array>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "exchange/import_file.hpp"
@@ -12,33 +13,69 @@
 
 namespace pwk::exchange {
 
-// A row the summary lists: its line, and what to say of it ("File", "Compact Discs").
+// A row the summary names: its line, its artist and title as kept (code page 437), and
+// what to say of it ("Compact Discs", "File, FLAC").
 struct ListedRow {
   int line = 0;
+  std::string artist;
+  std::string title;
   std::string note;
+};
+
+// The rows of one kind: how many, and the first ones, named.
+struct RowList {
+  static constexpr size_t kNamed = 10;
+  size_t count = 0;
+  std::vector<ListedRow> first;
+  void Add(const ImportRow& row, std::string_view note = {});
+};
+
+// What became of one row, as the report writes it.
+struct RowOutcome {
+  std::string_view outcome;  // "new", "already in the collection", ...
+  std::string detail;
 };
 
 struct ImportPlan {
   // By the media's place in kMenuOrder.
   std::array<std::vector<Entry>, 5> added;
   std::array<int, 5> rows{};  // rows of the file meant for each media
-  std::vector<ListedRow> duplicates;
-  std::vector<ListedRow> left_out;  // their format names no media
-  std::vector<ListedRow> empty;     // an empty artist or title
-  std::vector<ListedRow> transliterated;
-  std::vector<ListedRow> dropped;  // characters code page 437 cannot hold
-  std::vector<ListedRow> cut;
-  std::vector<ListedRow> full;  // the collection had no room left
+  RowList added_rows;
+  RowList held;      // already in the collection
+  RowList repeated;  // an earlier row of the file is the same entry
+  RowList left_out;  // their format names no media
+  RowList empty;     // an empty artist or title
+  RowList transliterated;
+  RowList dropped;  // characters code page 437 cannot hold
+  RowList cut;
+  RowList full;  // the collection had no room left
 };
 
 struct Collection {
   std::vector<Entry> entries;  // as the catalogue loads them
 };
 
-// The entries each collection gains, in the file's order after its own. A row whose
-// artist and title the collection already holds is a duplicate; so is a repeated row of
-// the file, unless keep_repeats (a restore gives a collection back with its repeats). A
-// collection takes entries up to max_entries; the rest is listed as full.
+// The plan, a row at a time: the entries each collection gains, in the file's order after
+// its own. A row whose artist and title the collection already holds is left out; so is a
+// repeated row of the file, unless keep_repeats (a restore gives a collection back with
+// its repeats). A collection takes entries up to max_entries; the rest is listed as full.
+// The collections must outlive the planner.
+class ImportPlanner {
+ public:
+  ImportPlanner(const std::array<Collection, 5>& existing, int max_entries, bool keep_repeats);
+  RowOutcome Take(const ImportRow& row);
+  const ImportPlan& Plan() const { return plan_; }
+
+ private:
+  ImportPlan plan_;
+  int max_entries_;
+  bool keep_repeats_;
+  // Each collection's artists and titles (joined by a 13, which no text holds), with the
+  // line of the file's row that brought them, 0 for the collection's own.
+  std::array<std::unordered_map<std::string, int>, 5> held_;
+  std::array<size_t, 5> count_{};
+};
+
 ImportPlan PlanImport(const ImportFile& file, const std::array<Collection, 5>& existing,
                       int max_entries, bool keep_repeats);
 
@@ -49,11 +86,21 @@ struct SummaryContext {
   bool dry_run = false;
 };
 
-// The lines for standard error: entries imported per media, duplicates, rows left out and
-// why, texts transliterated or cut, each list with its line numbers (the first 20 and a
-// count).
+// The lines for standard error: how the file was read, entries imported per media, then
+// for each kind of row its count and the first ten as line, artist and title.
 std::string ImportSummary(const ImportFile& file, const ImportPlan& plan,
                           const SummaryContext& context);
+
+// Every row's outcome as CSV: line, media, artist, title, outcome, detail.
+class ImportReport {
+ public:
+  ImportReport();
+  void Add(const ImportRow& row, const RowOutcome& outcome);
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_;
+};
 
 // The exit status: 1 when a collection was too full to take every row, else 0.
 int ImportStatus(const ImportPlan& plan);

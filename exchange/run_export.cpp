@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 
+#include "exchange/html_export.hpp"
 #include "exchange/media_names.hpp"
 #include "exchange/output_target.hpp"
 #include "exchange/subcommands.hpp"
@@ -28,6 +29,7 @@ int RunExport(const ExportRequest& request, const CommandContext& context) {
     // Every file is read before anything is written, so a file that fails leaves no half
     // an export behind.
     std::vector<Loaded> loaded;
+    HtmlOwner owner;
     {
       // One state of the files: no save changes them while they are read.
       host::DataLock lock(directory.path, host::DataLock::Mode::kShared);
@@ -42,6 +44,21 @@ int RunExport(const ExportRequest& request, const CommandContext& context) {
         const int count = LoadEntries(MediaFile(directory, letter), *store, StoreUse::kReadOnly);
         loaded.push_back({letter, std::move(store), count});
       }
+      if (request.format == Format::kHtml) owner = ReadHtmlOwner(directory);
+    }
+    if (request.format == Format::kHtml) {
+      const host::SystemClock system_clock;
+      const host::Clock& clock = context.clock != nullptr ? *context.clock : system_clock;
+      HtmlCatalogue page{std::move(owner), clock.Today(), {}};
+      for (const Loaded& collection : loaded)
+        page.collections.push_back({collection.letter, collection.store.get(), collection.count});
+      std::string html;
+      AppendHtmlCatalogue(html, page);
+      if (to_file)
+        target->Write(html, *context.out);
+      else
+        context.out->Write(html);
+      return kExitDone;
     }
     // To a file the export is held whole and the file replaced in one step; standard
     // output gets it in pieces as it is made.

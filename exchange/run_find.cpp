@@ -69,19 +69,27 @@ void WriteEntries(const std::array<EntryStore, 5>& stores, const std::vector<Fou
 void FindInStore(const EntryStore& store, int count, std::string_view key, std::string& folded,
                  std::vector<size_t>& ends, const std::function<void(int)>& found) {
   constexpr char kBetween = '\n';  // a control byte: QueryKey never holds one
-  folded.clear();
+  // One entry's key takes at most this much: every byte doubled, and two separators.
+  constexpr size_t kEntryMax = 2 * (kArtistWidth + kTitleWidth) + 2;
   ends.clear();
   ends.reserve(static_cast<size_t>(count));
+  // Room for most files' keys at once (a key is as long as its text but for æ and ß); it
+  // grows when a file needs more.
+  size_t used = 0;
+  folded.resize(std::max<size_t>(folded.size(), static_cast<size_t>(count) * 48 + kEntryMax));
   for (int slot = 1; slot <= count; ++slot) {
-    AppendSearchKey(folded, store.Artist(slot));
-    folded += kBetween;
-    AppendSearchKey(folded, store.Title(slot));
-    folded += kBetween;
-    ends.push_back(folded.size());
+    if (folded.size() - used < kEntryMax) folded.resize(folded.size() * 2);
+    char* to = folded.data() + used;
+    to = WriteSearchKey(to, store.Artist(slot));
+    *to++ = kBetween;
+    to = WriteSearchKey(to, store.Title(slot));
+    *to++ = kBetween;
+    used = static_cast<size_t>(to - folded.data());
+    ends.push_back(used);
   }
   const char* const begin = folded.data();
   const char* at = begin;
-  const char* const end = begin + folded.size();
+  const char* const end = begin + used;
   size_t entry = 0;
   while (at < end) {
     const void* hit = memmem(at, static_cast<size_t>(end - at), key.data(), key.size());

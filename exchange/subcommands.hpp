@@ -17,7 +17,8 @@ struct ExportRequest {
   Format format = Format::kCsv;
   std::string output;  // see OutputTarget; empty or "-": the context's output
 };
-// Every entry of the chosen files, in file order, media in menu order.
+// Every entry of the chosen files, in file order, media in menu order; for the web page,
+// each collection in its printout's order, with the owner and the context's date.
 int RunExport(const ExportRequest& request, const CommandContext& context);
 
 struct ImportRequest {
@@ -25,6 +26,7 @@ struct ImportRequest {
   std::optional<char> media;
   bool as_is = false;
   bool dry_run = false;
+  std::string report;  // a file for every row's outcome as CSV; empty: none
 };
 // The file's rows added to the collections; a summary on the error output. 0 done, 1 when
 // a collection was full, 2 for a bad file (nothing written).

@@ -42,17 +42,20 @@ constexpr std::array<Key, 256> kKeys = [] {
 
 }  // namespace
 
-void AppendSearchKey(std::string& key, std::string_view cp437) {
-  const size_t start = key.size();
-  key.resize(start + 2 * cp437.size());
-  char* to = key.data() + start;
+char* WriteSearchKey(char* to, std::string_view cp437) {
   for (unsigned char byte : cp437) {
     const Key& k = kKeys[byte];
     to[0] = k.bytes[0];
     to[1] = k.bytes[1];
     to += k.length;
   }
-  key.resize(static_cast<size_t>(to - key.data()));
+  return to;
+}
+
+void AppendSearchKey(std::string& key, std::string_view cp437) {
+  const size_t start = key.size();
+  key.resize(start + 2 * cp437.size());
+  key.resize(static_cast<size_t>(WriteSearchKey(key.data() + start, cp437) - key.data()));
 }
 
 std::string SearchKey(std::string_view cp437) {

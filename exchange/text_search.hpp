@@ -13,6 +13,8 @@ namespace pwk::exchange {
 
 // Appends the search key of code page 437 text.
 void AppendSearchKey(std::string& key, std::string_view cp437);
+// Writes it at to, which has room for 2 * cp437.size() bytes; returns the end written.
+char* WriteSearchKey(char* to, std::string_view cp437);
 std::string SearchKey(std::string_view cp437);
 
 // The search key of a UTF-8 query. nullopt when nothing can match it: a character that

@@ -3,13 +3,21 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
+#include "base/program_stop.hpp"
+#include "host/change_record.hpp"
+#include "host/leftovers.hpp"
 #include "host/unique_fd.hpp"
 
 namespace pwk::host {
@@ -20,12 +28,15 @@ namespace {
 struct Hold {
   dev_t device;
   ino_t inode;
-  UniqueFd fd;  // the open directory; closing it lets the lock go
+  UniqueFd directory;  // the open directory, for the lock file's name
+  UniqueFd lock_file;  // closing it lets the lock go
   int depth;
   DataLock::Mode mode;
 };
 std::mutex gHoldsMutex;
 std::vector<Hold> gHolds;
+
+LockWaiter* gWaiter = nullptr;
 
 Hold* FindHold(dev_t device, ino_t inode) {
   for (Hold& hold : gHolds)
@@ -48,7 +59,94 @@ bool SetModified(int fd, int64_t ns) {
   return ::futimens(fd, times) == 0;
 }
 
+// Read and write for each class of users that may write the directory, nothing for others.
+mode_t LockFileMode(mode_t directory) {
+  mode_t mode = 0;
+  if (directory & S_IWUSR) mode |= S_IRUSR | S_IWUSR;
+  if (directory & S_IWGRP) mode |= S_IRGRP | S_IWGRP;
+  if (directory & S_IWOTH) mode |= S_IROTH | S_IWOTH;
+  return mode;
+}
+
+int OpenLockFile(int directory, int flags) {
+  return RetryOnInterrupt([&] {
+    return ::openat(directory, kLockFileName,
+                    flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  });
+}
+
+// The lock file made with its owner, group and mode already set, and locked (operation)
+// before it has a name: nobody can open it with other rights, nor lock it first. Empty
+// where it cannot be made (errno EEXIST: another program made one meanwhile).
+UniqueFd MakeLockFile(int directory, const struct stat& folder, int operation) {
+  UniqueFd fd(RetryOnInterrupt(
+      [&] { return ::openat(directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR); }));
+  const bool nameless = static_cast<bool>(fd);
+  if (!nameless) {
+    // A file system without nameless files: made under its name, its rights set just after.
+    fd = UniqueFd(RetryOnInterrupt([&] {
+      return ::openat(directory, kLockFileName, O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC,
+                      S_IRUSR | S_IWUSR);
+    }));
+    if (!fd) return fd;
+  }
+  struct stat made;
+  if (::fstat(fd.Get(), &made) == 0 &&
+      (made.st_uid != folder.st_uid || made.st_gid != folder.st_gid))
+    if (::fchown(fd.Get(), folder.st_uid, folder.st_gid) != 0)
+      (void)!::fchown(fd.Get(), static_cast<uid_t>(-1), folder.st_gid);  // a member of the group
+  (void)!::fchmod(fd.Get(), LockFileMode(folder.st_mode));
+  (void)!::flock(fd.Get(), operation | LOCK_NB);
+  if (nameless) {
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd.Get());
+    if (::linkat(AT_FDCWD, self, directory, kLockFileName, AT_SYMLINK_FOLLOW) != 0) return {};
+  }
+  return fd;
+}
+
+// Whether the lock file's name still names the file open at fd: a holder that is done
+// removes the name, and a program that waited on the file removed then tries again.
+bool StillNamed(int directory, int fd) {
+  struct stat open_file, named;
+  return ::fstat(fd, &open_file) == 0 &&
+         ::fstatat(directory, kLockFileName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+}
+
+std::string Seconds(LockWaiter::Milliseconds time) {
+  return std::to_string((time.count() + 500) / 1000) + " s";
+}
+
+// Takes the lock on fd, waiting as the waiter says; false where the file system has no
+// locks. Giving up stops the program.
+bool LockWaiting(int fd, int operation, const std::string& directory, LockWaiter& waiter,
+                 LockWaiter::Milliseconds start) {
+  for (;;) {
+    if (RetryOnInterrupt([&] { return ::flock(fd, operation | LOCK_NB); }) == 0) return true;
+    if (errno != EWOULDBLOCK) return false;
+    const LockWaiter::Milliseconds waited = waiter.Now() - start;
+    if (!waiter.KeepWaiting(waited, [fd] { return LockHolderOf(fd); }))
+      IoCheck(kErrAccessDenied, "cannot take the lock of " + directory + ": " + LockHolderOf(fd) +
+                                    " still holds it after " + Seconds(waited));
+    waiter.Pause(LockWaiter::Milliseconds(20));
+  }
+}
+
 }  // namespace
+
+LockWaiter::Milliseconds LockWaiter::Now() {
+  return std::chrono::duration_cast<Milliseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+}
+
+void LockWaiter::Pause(Milliseconds pause) {
+  std::this_thread::sleep_for(pause);
+}
+
+LockWaiter* SetLockWaiter(LockWaiter* waiter) {
+  return std::exchange(gWaiter, waiter);
+}
 
 std::string DirectoryOf(const std::string& path) {
   if (path.empty()) return {};
@@ -59,32 +157,102 @@ std::string DirectoryOf(const std::string& path) {
 }
 
 DataLock::DataLock(const std::string& directory, Mode mode) {
-  UniqueFd fd = OpenFd(directory, O_RDONLY | O_DIRECTORY);
-  if (!fd) return;
+  UniqueFd dir = OpenFd(directory, O_RDONLY | O_DIRECTORY);
+  if (!dir) return;
   struct stat info;
-  if (::fstat(fd.Get(), &info) != 0) return;
-  std::lock_guard<std::mutex> guard(gHoldsMutex);
-  if (Hold* hold = FindHold(info.st_dev, info.st_ino)) {
-    if (mode == Mode::kExclusive && hold->mode == Mode::kShared)
-      throw std::logic_error("a shared data lock cannot be widened");
-    ++hold->depth;
-  } else {
-    const int operation = mode == Mode::kExclusive ? LOCK_EX : LOCK_SH;
-    if (RetryOnInterrupt([&] { return ::flock(fd.Get(), operation); }) != 0) return;
-    gHolds.push_back(Hold{info.st_dev, info.st_ino, std::move(fd), 1, mode});
+  if (::fstat(dir.Get(), &info) != 0) return;
+  PatientWaiter patient;
+  LockWaiter& waiter = gWaiter != nullptr ? *gWaiter : patient;
+  int new_hold = -1;  // the lock file of a hold taken here, not shared with an outer one
+  {
+    std::lock_guard<std::mutex> guard(gHoldsMutex);
+    if (Hold* hold = FindHold(info.st_dev, info.st_ino)) {
+      if (mode == Mode::kExclusive && hold->mode == Mode::kShared)
+        throw std::logic_error("a shared data lock cannot be widened");
+      ++hold->depth;
+    } else {
+      const int operation = mode == Mode::kExclusive ? LOCK_EX : LOCK_SH;
+      const LockWaiter::Milliseconds start = waiter.Now();
+      UniqueFd fd;
+      for (;;) {
+        fd = UniqueFd(OpenLockFile(dir.Get(), O_RDWR));
+        if (!fd && errno != ENOENT) fd = UniqueFd(OpenLockFile(dir.Get(), O_RDONLY));
+        if (!fd && errno == ENOENT) {
+          fd = MakeLockFile(dir.Get(), info, operation);
+          if (!fd && errno == EEXIST) continue;
+        }
+        // A reader that may not write the directory reads without the lock.
+        if (!fd) return;
+        if (!LockWaiting(fd.Get(), operation, directory, waiter, start)) return;
+        if (StillNamed(dir.Get(), fd.Get())) break;
+      }
+      new_hold = fd.Get();
+      gHolds.push_back(Hold{info.st_dev, info.st_ino, std::move(dir), std::move(fd), 1, mode});
+    }
   }
   device_ = info.st_dev;
   inode_ = info.st_ino;
   held_ = true;
+  if (new_hold < 0) return;
+  try {
+    if (mode == Mode::kExclusive) {
+      SettleDirectory(directory);
+    } else if (HasChangeRecord(directory)) {
+      // A reader that may finish a change left half done does so before it reads. A
+      // failed widening has let the shared lock go too: it is taken again.
+      if (::flock(new_hold, LOCK_EX | LOCK_NB) == 0) SettleDirectory(directory);
+      LockWaiting(new_hold, LOCK_SH, directory, waiter, waiter.Now());
+    }
+  } catch (...) {
+    Release();
+    throw;
+  }
 }
 
 DataLock::~DataLock() {
+  Release();
+}
+
+void DataLock::Release() {
   if (!held_) return;
+  held_ = false;
   std::lock_guard<std::mutex> guard(gHoldsMutex);
   Hold* hold = FindHold(device_, inode_);
   if (hold == nullptr || --hold->depth > 0) return;
-  // Closing the last descriptor of the open directory lets the lock go.
+  // The last holder removes the lock file, so the directory holds only its files between
+  // saves: a shared holder only once no other program holds it too.
+  const int fd = hold->lock_file.Get();
+  if ((hold->mode == Mode::kExclusive || ::flock(fd, LOCK_EX | LOCK_NB) == 0) &&
+      StillNamed(hold->directory.Get(), fd))
+    ::unlinkat(hold->directory.Get(), kLockFileName, 0);
+  // Closing the lock file lets the lock go.
   gHolds.erase(gHolds.begin() + (hold - gHolds.data()));
+}
+
+std::string LockHolderOf(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) == 0) {
+    // "1: FLOCK  ADVISORY  WRITE 812 08:01:1234 0 EOF"; a waiter's line has "->" in it.
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+      if (line.find("->") != std::string::npos || line.find("FLOCK") == std::string::npos) continue;
+      char kind[16], advice[16], access[16];
+      unsigned long pid = 0, inode = 0;
+      unsigned major_number = 0, minor_number = 0;
+      if (std::sscanf(line.c_str(), "%*[^:]: %15s %15s %15s %lu %x:%x:%lu", kind, advice, access,
+                      &pid, &major_number, &minor_number, &inode) != 7)
+        continue;
+      if (inode != info.st_ino || major_number != major(info.st_dev) ||
+          minor_number != minor(info.st_dev) || pid == static_cast<unsigned long>(::getpid()))
+        continue;
+      std::string name;
+      std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+      std::getline(comm, name);
+      if (name.empty()) name = "a program";
+      return name + " (process " + std::to_string(pid) + ")";
+    }
+  }
+  return "another program";
 }
 
 FileStamp StampOf(const std::string& path) {

@@ -10,7 +10,6 @@
 
 #include "base/program_stop.hpp"
 #include "host/data_lock.hpp"
-#include "host/leftovers.hpp"
 #include "host/replacement_file.hpp"
 #include "host/text_records.hpp"
 #include "host/unique_fd.hpp"
@@ -78,6 +77,80 @@ const void* FindCarriageReturn(const char* bytes, size_t n) {
 
 }  // namespace
 
+std::string LinkTarget(const std::string& path) {
+  std::string at = path;
+  // As many links as the host follows in one path.
+  for (int links = 0; links < 40; ++links) {
+    struct stat info;
+    if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return at;
+    std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
+    const ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
+    if (n < 0 || static_cast<size_t>(n) >= target.size()) return at;
+    target.resize(static_cast<size_t>(n));
+    at = target.starts_with('/') ? target : DirectoryOf(at) + "/" + target;
+  }
+  return at;
+}
+
+unsigned long OtherHardLinks(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0 || info.st_nlink == 0) return 0;
+  return static_cast<unsigned long>(info.st_nlink - 1);
+}
+
+std::string_view KindOfFile(mode_t mode) {
+  switch (mode & S_IFMT) {
+    case S_IFREG:
+      return "a file";
+    case S_IFDIR:
+      return "a directory";
+    case S_IFIFO:
+      return "a FIFO";
+    case S_IFCHR:
+      return "a character device";
+    case S_IFBLK:
+      return "a block device";
+    case S_IFSOCK:
+      return "a socket";
+    case S_IFLNK:
+      return "a symbolic link";
+    default:
+      return "not a file";
+  }
+}
+
+OpenedFile OpenDataFile(const std::string& path, int flags) {
+  OpenedFile file;
+  // Without O_NONBLOCK, a FIFO's open waits for its other end; with it a device's open
+  // does nothing it would not do anyway, and a regular file reads as ever.
+  file.fd = OpenFd(path, flags | O_NONBLOCK | O_NOCTTY);
+  if (!file.fd) {
+    file.error = errno;
+    struct stat info;
+    // A FIFO without a reader refuses a writer (ENXIO), a directory a writer (EISDIR).
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+      file.kind = info.st_mode & S_IFMT;
+    return file;
+  }
+  struct stat info;
+  if (::fstat(file.fd.Get(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    file.kind = info.st_mode & S_IFMT;
+    file.fd.Reset();
+  }
+  return file;
+}
+
+void CheckOpened(const OpenedFile& file, Access access, std::string_view operation,
+                 const std::string& path, Where where) {
+  if (file.fd) return;
+  if (file.kind != 0)
+    IoCheck(kErrAccessDenied,
+            std::string(operation) + ": " + path + ": is " + std::string(KindOfFile(file.kind)) +
+                ", not a regular file",
+            where);
+  CheckErrno(file.error, access, operation, path, where);
+}
+
 int ErrorNumber(int error, Access access, const std::string& path) {
   switch (error) {
     case 0:
@@ -112,14 +185,19 @@ void InjectWriteFault(WriteFault fault) {
   gWriteFault = fault;
 }
 
-int WriteAll(int fd, std::string_view bytes) {
+int WriteAll(int fd, std::string_view bytes, const std::function<void()>& await) {
   while (!bytes.empty()) {
     size_t chunk = bytes.size();
     if (gWriteFault.bytes_allowed >= 0) {
       if (gWriteFault.bytes_allowed == 0) return gWriteFault.error;
       chunk = std::min<size_t>(chunk, gWriteFault.bytes_allowed);
     }
-    const ssize_t written = RetryOnInterrupt([&] { return ::write(fd, bytes.data(), chunk); });
+    const ssize_t written = ::write(fd, bytes.data(), chunk);
+    if (written < 0 && await && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+      await();
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
     if (written < 0) return errno;
     if (written == 0) return ENOSPC;  // the device took fewer characters than were written
     if (gWriteFault.bytes_allowed > 0) gWriteFault.bytes_allowed -= written;
@@ -130,8 +208,9 @@ int WriteAll(int fd, std::string_view bytes) {
 
 TextReader::TextReader(const std::string& path, Where where) : path_(path) {
   CheckDrive(path, kOpenForReading, where);
-  fd_ = OpenFd(path, O_RDONLY);
-  if (!fd_) CheckErrno(errno, Access::kRead, kOpenForReading, path, where);
+  OpenedFile file = OpenDataFile(path, O_RDONLY);
+  CheckOpened(file, Access::kRead, kOpenForReading, path, where);
+  fd_ = std::move(file.fd);
   buffer_.resize(kReadChunk);
 }
 
@@ -154,10 +233,19 @@ bool TextReader::Fill(Where where) {
   }
   begin_ = 0;
   end_ = static_cast<size_t>(got);
+  read_ += got;
   const void* stop = std::memchr(buffer_.data(), kEndOfData, end_);
   data_end_ =
       stop != nullptr ? static_cast<size_t>(static_cast<const char*>(stop) - buffer_.data()) : end_;
   return true;
+}
+
+off_t TextReader::DataEndOffset(Where where) {
+  for (;;) {
+    if (data_end_ < end_) return read_ - static_cast<off_t>(end_ - data_end_);
+    begin_ = end_;
+    if (!Fill(where)) return read_;
+  }
 }
 
 bool TextReader::AtEndOfFill(Where where) {
@@ -221,8 +309,9 @@ size_t TextReader::ReadLineAny(size_t max_length, Keep keep, Where where) {
 
 FileIn::FileIn(const std::string& path, Where where) : path_(path) {
   CheckDrive(path, kOpenForReading, where);
-  fd_ = OpenFd(path, O_RDONLY);
-  if (!fd_) CheckErrno(errno, Access::kRead, kOpenForReading, path, where);
+  OpenedFile file = OpenDataFile(path, O_RDONLY);
+  CheckOpened(file, Access::kRead, kOpenForReading, path, where);
+  fd_ = std::move(file.fd);
   struct stat info;
   if (::fstat(fd_.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
     size_hint_ = static_cast<size_t>(info.st_size);
@@ -253,7 +342,7 @@ int64_t CountEntries(const std::string& path, Where where) {
 
 void RequireFile(const std::string& path, Where where) {
   CheckDrive(path, kOpenForReading, where);
-  if (!OpenFd(path, O_RDONLY)) CheckErrno(errno, Access::kRead, kOpenForReading, path, where);
+  CheckOpened(OpenDataFile(path, O_RDONLY), Access::kRead, kOpenForReading, path, where);
 }
 
 void CreateFile(const std::string& path, std::string_view bytes, Where where) {
@@ -270,21 +359,56 @@ void CreateFile(const std::string& path, std::string_view bytes, Where where) {
 
 namespace {
 
+// The offset of the file's first 26 before its last 128 bytes, or -1 where there is none.
+off_t EarlyEndMark(int fd, off_t size) {
+  std::vector<char> piece(kReadChunk);
+  for (off_t at = 0; at < size - 128;) {
+    const size_t n = static_cast<size_t>(std::min<off_t>(kReadChunk, size - 128 - at));
+    const ssize_t got = RetryOnInterrupt([&] { return ::pread(fd, piece.data(), n, at); });
+    if (got <= 0) return -1;
+    if (const void* mark = std::memchr(piece.data(), kEndOfData, static_cast<size_t>(got)))
+      return at + (static_cast<const char*>(mark) - piece.data());
+    at += got;
+  }
+  return -1;
+}
+
+bool EndsLine(std::string_view bytes) {
+  return bytes.empty() || bytes.back() == '\r' || bytes.ends_with("\r\n");
+}
+
 // Appends at the end of the data; with whole_lines, an open last line is ended first.
-void AppendAt(const std::string& path, std::string_view bytes, bool whole_lines,
+// data_end is where a reader under the same lock found the data to end (-1: not read).
+void AppendAt(const std::string& path, std::string_view bytes, bool whole_lines, off_t data_end,
               const Where& where) {
   CheckDrive(path, kWrite, where);
   // Under the lock the file opened is the one in place now: no rewrite can rename
   // another over it before these bytes are in.
   DataLock lock(DirectoryOf(path));
-  RemoveLeftovers(DirectoryOf(path));
-  UniqueFd file = OpenFd(path, O_RDWR);
-  if (!file) CheckErrno(errno, Access::kWrite, kWrite, path, where);
+  OpenedFile opened = OpenDataFile(path, O_RDWR);
+  CheckOpened(opened, Access::kWrite, kWrite, path, where);
+  UniqueFd file = std::move(opened.fd);
   const int fd = file.Get();
   struct stat info;
   if (::fstat(fd, &info) != 0) CheckErrno(errno, Access::kWrite, kWrite, path, where);
   const FileStamp before = StampOf(fd);
   const off_t old_size = info.st_size;
+  // A 26 before the last 128 bytes ends the data far from the end: the new lines go
+  // before it and what follows it stays, so the screens show them. The file is rewritten
+  // whole for that, as this is rare.
+  const off_t early =
+      data_end >= 0 ? (data_end < old_size - 128 ? data_end : -1) : EarlyEndMark(fd, old_size);
+  if (early >= 0) {
+    std::string whole(static_cast<size_t>(old_size), '\0');
+    if (::pread(fd, whole.data(), whole.size(), 0) != old_size)
+      CheckErrno(EIO, Access::kWrite, kWrite, path, where);
+    std::string changed = whole.substr(0, static_cast<size_t>(early));
+    if (whole_lines && !EndsLine(changed)) changed += "\r\n";
+    changed.append(bytes).append(whole, static_cast<size_t>(early));
+    file.Reset();
+    ReplaceFile(path, changed, where);
+    return;
+  }
   // Writing starts at the first 26 among the last 128 bytes, which is cut off.
   std::string tail(static_cast<size_t>(std::min<off_t>(old_size, 128)), '\0');
   const off_t tail_start = old_size - static_cast<off_t>(tail.size());
@@ -327,11 +451,32 @@ void AppendAt(const std::string& path, std::string_view bytes, bool whole_lines,
 }  // namespace
 
 void AppendToFile(const std::string& path, std::string_view bytes, Where where) {
-  AppendAt(path, bytes, false, where);
+  AppendAt(path, bytes, false, -1, where);
 }
 
 void AppendLines(const std::string& path, std::string_view lines, Where where) {
-  AppendAt(path, lines, true, where);
+  AppendAt(path, lines, true, -1, where);
+}
+
+bool AppendLines(const std::string& path, const std::function<Appending(TextReader&)>& decide,
+                 Where where) {
+  CheckDrive(path, kWrite, where);
+  // What the file holds decides the bytes, so it is read under the same lock as the
+  // append: no other program changes it in between.
+  DataLock lock(DirectoryOf(path));
+  Appending plan;
+  off_t data_end = -1;
+  {
+    TextReader reader(path, where);
+    plan = decide(reader);
+    if (!plan.go) return false;
+    if (!plan.anew) data_end = reader.DataEndOffset(where);
+  }
+  if (plan.anew)
+    ReplaceFile(path, plan.bytes, where);
+  else
+    AppendAt(path, plan.bytes, true, data_end, where);
+  return true;
 }
 
 void ReplaceFile(const std::string& path, std::string_view bytes, Where where) {

@@ -1,9 +1,13 @@
 #include "host/host_paths.hpp"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace pwk::host {
 
@@ -26,6 +30,17 @@ bool LiesUnder(const fs::path& path, const fs::path& root) {
   return true;
 }
 
+std::string HomeFromPasswordDatabase() {
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 16384));
+  passwd entry;
+  passwd* found = nullptr;
+  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 ||
+      found == nullptr || found->pw_dir == nullptr)
+    return {};
+  return found->pw_dir;
+}
+
 }  // namespace
 
 DriveMap DriveMap::From(const Settings& settings) {
@@ -34,14 +49,18 @@ DriveMap DriveMap::From(const Settings& settings) {
     return value ? *value : std::string();
   };
   DriveMap map;
+  // Only an absolute XDG_DATA_HOME counts (a relative one is ignored, as the XDG rule
+  // says); without HOME the password database names the home directory. Without either
+  // the drives have no folder, rather than one below wherever the program was started.
   std::string base = setting("XDG_DATA_HOME");
-  if (base.empty()) {
-    const std::string home = setting("HOME");
-    base = home.empty() ? ".local/share" : home + "/.local/share";
+  if (!base.starts_with('/')) {
+    std::string home = setting("HOME");
+    if (!home.starts_with('/')) home = HomeFromPasswordDatabase();
+    base = home.starts_with('/') ? home + "/.local/share" : std::string();
   }
   for (char drive = 'A'; drive <= 'Z'; ++drive) {
     std::string root = setting(std::string("PWK_DRIVE_") + drive);
-    if (root.empty() && (drive == 'C' || drive == 'D'))
+    if (root.empty() && !base.empty() && (drive == 'C' || drive == 'D'))
       root = base + "/platterwick/drive_" + static_cast<char>(std::tolower(drive));
     map.SetRoot(drive, root);
   }

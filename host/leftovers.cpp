@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <utility>
 
+#include "host/change_record.hpp"
 #include "host/data_lock.hpp"
 #include "host/unique_fd.hpp"
 
@@ -60,13 +62,21 @@ Look LookAt(int directory, const char* name, UniqueFd& fd, struct stat& info) {
   return Look::kLive;
 }
 
+// What RemoveLeftovers gathers, also from the removal of the lock that it takes.
+std::vector<Leftover>* gRemoved = nullptr;
+
 template <typename Found>
 void ForEachLeftover(const std::string& directory, Found found) {
   const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(directory.c_str()), ::closedir);
   if (listing == nullptr) return;
   const int dir = ::dirfd(listing.get());
+  // The temporary files of a change not finished (a read-only disk) are the change's.
+  std::vector<std::string> recorded;
+  for (const Renaming& renaming : ReadChangeRecord(directory))
+    recorded.push_back(renaming.from.substr(renaming.from.find_last_of('/') + 1));
   while (const dirent* entry = ::readdir(listing.get())) {
     if (!IsTemporaryName(entry->d_name)) continue;
+    if (std::find(recorded.begin(), recorded.end(), entry->d_name) != recorded.end()) continue;
     UniqueFd fd;
     struct stat info;
     if (LookAt(dir, entry->d_name, fd, info) == Look::kDead)
@@ -104,9 +114,7 @@ std::vector<Leftover> FindLeftovers(const std::string& directory) {
   return found;
 }
 
-std::vector<Leftover> RemoveLeftovers(const std::string& directory) {
-  DataLock lock(directory);
-  std::vector<Leftover> removed;
+void RemoveLeftoversHeld(const std::string& directory) {
   ForEachLeftover(directory,
                   [&](int dir, const char* name, const struct stat& locked, Leftover leftover) {
                     // Removed by name: only while the name still is the file that was locked.
@@ -114,8 +122,28 @@ std::vector<Leftover> RemoveLeftovers(const std::string& directory) {
                     if (::fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) != 0 ||
                         now.st_dev != locked.st_dev || now.st_ino != locked.st_ino)
                       return;
-                    if (::unlinkat(dir, name, 0) == 0) removed.push_back(std::move(leftover));
+                    if (::unlinkat(dir, name, 0) == 0 && gRemoved != nullptr)
+                      gRemoved->push_back(std::move(leftover));
                   });
+}
+
+void SettleDirectory(const std::string& directory) {
+  FinishRecordedChange(directory);
+  RemoveLeftoversHeld(directory);
+}
+
+std::vector<Leftover> RemoveLeftovers(const std::string& directory) {
+  std::vector<Leftover> removed;
+  std::vector<Leftover>* const outer = std::exchange(gRemoved, &removed);
+  try {
+    // A new hold removes them as it is taken; within a hold already taken, they go here.
+    DataLock lock(directory);
+    RemoveLeftoversHeld(directory);
+  } catch (...) {
+    gRemoved = outer;
+    throw;
+  }
+  gRemoved = outer;
   std::sort(removed.begin(), removed.end(),
             [](const Leftover& a, const Leftover& b) { return a.name < b.name; });
   return removed;

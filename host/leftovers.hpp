@@ -29,8 +29,17 @@ struct Leftover {
 // only: for a check that reports them. Waits for a save under way in the directory.
 std::vector<Leftover> FindLeftovers(const std::string& directory);
 // Removes those files; returns what it removed. Only regular files of the temporary form
-// are touched, each only once its own lock shows no save holds it. Where one cannot be
-// removed (a read-only disk) it stays for a later run.
+// are touched, each only once its own lock shows no save holds it, and never one that an
+// unfinished change of several files names (change_record.hpp). Where one cannot be
+// removed (a read-only disk) it stays for a later run. Takes the directory's lock.
 std::vector<Leftover> RemoveLeftovers(const std::string& directory);
+
+// What a new exclusive hold of a data directory's lock does first (data_lock.hpp): the
+// change of several files that a killed program left is finished, then what dead saves
+// left is removed.
+void SettleDirectory(const std::string& directory);
+// Removes what dead saves left in another directory (that of a data file's link target),
+// for a caller that holds the data directory's lock, through which all its saves go.
+void RemoveLeftoversHeld(const std::string& directory);
 
 }  // namespace pwk::host

@@ -1,11 +1,14 @@
 #include "host/process_spawn.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "host/unique_fd.hpp"
@@ -68,7 +71,12 @@ pid_t Spawn(const SpawnRequest& request) {
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&settings.attr, &defaults);
   posix_spawnattr_setsigmask(&settings.attr, &none);
-  posix_spawnattr_setflags(&settings.attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (request.own_process_group) {
+    posix_spawnattr_setpgroup(&settings.attr, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&settings.attr, flags);
   if (!request.working_directory.empty())
     posix_spawn_file_actions_addchdir_np(&settings.actions, request.working_directory.c_str());
   Redirect(settings.actions, request.input, STDIN_FILENO);
@@ -95,6 +103,53 @@ int WaitForChild(pid_t child) {
   int status = 0;
   if (RetryOnInterrupt([&] { return ::waitpid(child, &status, 0); }) < 0) return 0;
   return status;
+}
+
+}  // namespace pwk::host
+
+namespace pwk::host {
+
+UniqueFd ChildEndFd(pid_t child) {
+#ifdef SYS_pidfd_open
+  // The system call itself: not every C library declares its wrapper for C++.
+  return UniqueFd(static_cast<int>(::syscall(SYS_pidfd_open, child, 0)));
+#else
+  (void)child;
+  return {};
+#endif
+}
+
+std::optional<int> ChildEnded(pid_t child) {
+  int status = 0;
+  const pid_t ended = RetryOnInterrupt([&] { return ::waitpid(child, &status, WNOHANG); });
+  if (ended == 0) return std::nullopt;
+  return ended < 0 ? 0 : status;
+}
+
+void EndProcessGroup(pid_t child, std::chrono::milliseconds grace) {
+  constexpr std::chrono::milliseconds kAfterKill{200};
+  auto signal_group = [child](int signal) {
+    if (::kill(-child, signal) != 0 && errno == ESRCH) ::kill(child, signal);
+  };
+  // A stopped spooler takes SIGTERM only once it runs again.
+  signal_group(SIGTERM);
+  signal_group(SIGCONT);
+  const UniqueFd end = ChildEndFd(child);
+  auto ended_within = [&](std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      if (ChildEnded(child)) return true;
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      struct pollfd watched = {end.Get(), POLLIN, 0};
+      const int wait_ms = end ? static_cast<int>(left.count()) : 5;
+      ::poll(&watched, end ? 1 : 0, std::min(wait_ms, static_cast<int>(left.count())));
+    }
+  };
+  if (ended_within(grace)) return;
+  signal_group(SIGKILL);
+  ended_within(kAfterKill);
 }
 
 }  // namespace pwk::host

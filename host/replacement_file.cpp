@@ -33,6 +33,15 @@ bool IsDirectory(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The new file gets the old one's owner and group: as root both, as a member of the
+// file's group the group; what the program may not set stays its own.
+void KeepOwner(int fd, const struct stat& old) {
+  struct stat made;
+  if (::fstat(fd, &made) != 0 || (made.st_uid == old.st_uid && made.st_gid == old.st_gid)) return;
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+    (void)!::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+}
+
 }  // namespace
 
 void SetSaveStepHook(SaveStepHook hook) {
@@ -44,27 +53,32 @@ void ReachSaveStep(SaveStep step) {
 }
 
 ReplacementFile::ReplacementFile(const std::string& path, std::source_location where)
-    : path_(path), where_(where), lock_(DirectoryOf(path)) {
+    : path_(path), target_(LinkTarget(path)), where_(where), lock_(DirectoryOf(path)) {
   if (path.empty())
     IoCheck(kErrDriveNotReady, std::string(kReplace) + ": the drive has no folder", where);
-  const std::string directory = DirectoryOf(path);
-  RemoveLeftovers(directory);
+  const std::string directory = DirectoryOf(target_);
+  // A link's target elsewhere: what a save killed there left goes, under this lock too.
+  if (directory != DirectoryOf(path)) RemoveLeftoversHeld(directory);
   mode_t mode = 0666;
+  struct stat old;
+  bool kept = false;
   // The old file is opened for writing, so that one that could not be rewritten in place
   // is not replaced either.
-  if (const UniqueFd probe = OpenFd(path, O_WRONLY)) {
-    struct stat info;
-    if (::fstat(probe.Get(), &info) == 0) mode = info.st_mode & 07777;
-    before_ = StampOf(probe.Get());
-  } else if (errno != ENOENT || !IsDirectory(directory)) {
-    IoCheck(ErrorNumber(errno, Access::kWrite, path), HostErrorDetail(kReplace, path, errno),
-            where);
+  if (const OpenedFile probe = OpenDataFile(target_, O_WRONLY); probe.fd) {
+    kept = ::fstat(probe.fd.Get(), &old) == 0;
+    if (kept) mode = old.st_mode & 07777;
+    before_ = StampOf(probe.fd.Get());
+  } else if (probe.kind != 0) {
+    CheckOpened(probe, Access::kWrite, kReplace, path, where);
+  } else if (probe.error != ENOENT || !IsDirectory(directory)) {
+    IoCheck(ErrorNumber(probe.error, Access::kWrite, path),
+            HostErrorDetail(kReplace, path, probe.error), where);
   } else {
     mode_t mask = ::umask(0);
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  temporary_ = TemporaryTemplate(path);
+  temporary_ = TemporaryTemplate(target_);
   fd_ = UniqueFd(::mkostemp(temporary_.data(), O_CLOEXEC));
   if (!fd_)
     IoCheck(ErrorNumber(errno, Access::kWrite, path), HostErrorDetail(kReplace, path, errno),
@@ -72,6 +86,7 @@ ReplacementFile::ReplacementFile(const std::string& path, std::source_location w
   // Held while the file is written, so a clean-up in another program leaves it alone. A
   // file system without locks has only the directory's lock, if that.
   (void)!::flock(fd_.Get(), LOCK_EX | LOCK_NB);
+  if (kept) KeepOwner(fd_.Get(), old);
   if (::fchmod(fd_.Get(), mode) != 0) Fail(errno);
   ReachSaveStep(SaveStep::kTemporaryMade);
   if (!gSharedBufferInUse) {
@@ -142,11 +157,17 @@ FileStamp ReplacementFile::Commit() {
   if (!flushed_) Flush();
   const FileStamp stamp = StampOf(fd_.Get());
   if (const int error = fd_.Close(); error != 0) Fail(error);
-  if (::rename(temporary_.c_str(), path_.c_str()) != 0) Fail(errno);
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) Fail(errno);
   temporary_.clear();
   ReachSaveStep(SaveStep::kRenamed);
-  if (const UniqueFd dir = OpenFd(DirectoryOf(path_), O_RDONLY | O_DIRECTORY)) ::fsync(dir.Get());
+  if (const UniqueFd dir = OpenFd(DirectoryOf(target_), O_RDONLY | O_DIRECTORY)) ::fsync(dir.Get());
   return stamp;
+}
+
+void ReplacementFile::HandOver() {
+  if (!flushed_) Flush();
+  if (const int error = fd_.Close(); error != 0) Fail(error);
+  temporary_.clear();
 }
 
 }  // namespace pwk::host

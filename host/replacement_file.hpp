@@ -13,12 +13,13 @@
 
 namespace pwk::host {
 
-// Writes a temporary file in the file's directory (see leftovers.hpp for its name),
-// through a small reused buffer, and on Commit flushes it to disk, renames it over the
-// file and flushes the directory. The data directory's lock is held from construction
-// to the end, and what dead saves left in the directory is cleared first. Until Commit
-// the old file stays whole; a failure removes the temporary file and stops the program
-// through IoCheck, as does destruction without Commit (minus the stop).
+// Writes a temporary file beside the file (see leftovers.hpp for its name), through a
+// small reused buffer, and on Commit flushes it to disk, renames it over the file and
+// flushes the directory. A file that is a symbolic link is written at its target, so the
+// link stays a link. The data directory's lock is held from construction to the end
+// (which first clears what dead saves left). Until Commit the old file stays whole; a
+// failure removes the temporary file and stops the program through IoCheck, as does
+// destruction without Commit (minus the stop).
 class ReplacementFile {
  public:
   // Bytes the buffer takes before it is written out.
@@ -27,7 +28,9 @@ class ReplacementFile {
   static constexpr size_t kRoomMax = 4096;
 
   // A file that cannot be written (read-only, or on a read-only disk) stops with 5, as a
-  // rewrite in place would; the new file keeps the old one's permissions.
+  // rewrite in place would, and so does one that is no regular file (a FIFO, a device, a
+  // directory), which is never opened to wait on. The new file keeps the old one's mode
+  // and group, and its owner where the program may (as root).
   explicit ReplacementFile(const std::string& path,
                            std::source_location where = std::source_location::current());
   ~ReplacementFile();
@@ -47,12 +50,20 @@ class ReplacementFile {
   // Returns the new file's stamp.
   FileStamp Commit();
 
+  // For a change of several files (change_record.hpp): the flushed temporary file, the
+  // file it replaces (a link's target), and the temporary file handed over, no longer
+  // removed by this writer.
+  const std::string& TemporaryPath() const { return temporary_; }
+  const std::string& Target() const { return target_; }
+  void HandOver();
+
  private:
   void WriteOut();
   [[noreturn]] void Fail(int error);
   void Discard();
 
   std::string path_;
+  std::string target_;
   std::source_location where_;
   DataLock lock_;
   FileStamp before_;
@@ -73,6 +84,8 @@ enum class SaveStep {
   kRenamed,        // in place, the directory not yet flushed
   kAppending,      // an append is about to write
   kAppended,       // an append has written
+  kRecorded,       // a change of several files is recorded, flushed, none renamed yet
+  kRecordRemoved,  // all of them renamed and the record gone
 };
 using SaveStepHook = void (*)(SaveStep);
 void SetSaveStepHook(SaveStepHook hook);

@@ -100,16 +100,17 @@ struct Avx2Masks {
 };
 #endif
 
-// The 13s whose next byte is a 10: the 10s one place back, the next block's first byte
-// standing in for the byte after the last.
+// The 13s whose next byte is a 10: the mask of 10s shifted one place back, with the next
+// block's first byte standing in for the byte after the block's last.
 inline uint64_t FollowedBy10(uint64_t carriage_returns, uint64_t line_feeds, bool next_is_10) {
   return carriage_returns & (line_feeds >> 1 | uint64_t{next_is_10} << 63);
 }
 
-// The line ends, RecordScanner::kFollowedBy10 set on those a 10 follows, of the whole
-// blocks from *at up to end, into out until fewer than kBlock places are left of room;
-// *at moves past the blocks searched. A block that holds a 26 ends the search: *at stays
-// at its start, for the caller to finish it. Bytes up to readable may be looked at.
+// Writes the line ends of the whole blocks from *at up to end into out, with
+// RecordScanner::kFollowedBy10 set on those that a 10 follows, and stops when fewer than
+// kBlock places of room are left. *at moves past the blocks searched. A block that holds
+// a 26 ends the search, and *at stays at its start for the caller to finish it. Bytes up
+// to readable may be looked at.
 template <typename Masks>
 inline __attribute__((always_inline)) size_t SearchBlocks(const char* bytes, size_t* at, size_t end,
                                                           size_t readable, uint32_t* out,
@@ -297,14 +298,14 @@ void RecordScanner::FindLineEnds(const char* bytes, size_t end, bool at_end) {
     ends_count_ -= ends_begin_;
     ends_begin_ = 0;
   }
-  if (data_end_ != kNoEnd) return;  // every line end before the 26 is found
-  // A 13 is taken only with the byte after it in view, so that a 10 there is seen: short
+  if (data_end_ != kNoEnd) return;  // every line end before the 26 has been found
+  // A 13 is taken only with the byte after it in view, so that a 10 there is seen. Short
   // of the end of the data, the last byte of the bytes so far waits for the next call.
   const size_t blocks_end = at_end ? end : (end > 0 ? end - 1 : 0);
   ends_count_ +=
       gSearch(bytes, &next_block_, blocks_end, end, ends_ + ends_count_, kEnds - ends_count_);
-  if (ends_count_ + kBlock > kEnds) return;  // the rest after these are taken
-  // The block with a 26, or the part block at the end of the data.
+  if (ends_count_ + kBlock > kEnds) return;  // the rest once these have been taken
+  // What is left is the block with a 26, or the part of a block at the end of the data.
   size_t stop =
       next_block_ + kBlock <= blocks_end ? next_block_ + kBlock : (at_end ? end : next_block_);
   if (stop == next_block_) return;
@@ -312,7 +313,7 @@ void RecordScanner::FindLineEnds(const char* bytes, size_t end, bool at_end) {
     stop = static_cast<size_t>(static_cast<const char*>(sub) - bytes);
     data_end_ = stop;
   } else if (stop != end) {
-    return;  // a whole block the search left for lack of room
+    return;  // a whole block that the search left for lack of room
   }
   char last[kBlock] = {};
   std::memcpy(last, bytes + next_block_, stop - next_block_);

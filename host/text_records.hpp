@@ -1,7 +1,9 @@
 #pragma once
 // The catalogue's reading rules over bytes in memory, for loading and counting large
-// files: a line ends at 13 (a 10 directly after it is skipped), the first 26 ends the
-// data, and an entry is two lines, the end of the data tested before its first only.
+// files. A line ends at a 13, and a 10 directly after it is skipped. The first 26 ends
+// the data. An entry is two lines, artist then title; the end of the data is tested only
+// before an entry's first line, so data that ends after an artist line still gives an
+// entry, with an empty title.
 
 #include <algorithm>
 #include <cstddef>
@@ -10,12 +12,12 @@
 namespace pwk::host {
 
 inline constexpr char kEndOfData = 26;
-// The mark on a line end's offset that a 10 follows it.
+// The mark on the offset of a line end that a 10 follows.
 inline constexpr uint32_t kLineEndFollowedBy10 = uint32_t{1} << 31;
 
-// Where one entry's two lines lie in the data: offsets of each line's first byte and of
-// its end (the 13 that ends it, or the end of the data). A title that the end of the data
-// cuts off is empty, at the end of the data.
+// Where one entry's two lines lie in the data: the offsets of each line's first byte and
+// of its end (the 13 that ends it, or the end of the data). A title that the end of the
+// data cuts off is empty, and lies at the end of the data.
 struct RecordSpan {
   uint32_t artist_at;
   uint32_t artist_end;
@@ -28,24 +30,27 @@ struct RecordSpan {
 class RecordScanner {
  public:
   static constexpr size_t kNoEnd = SIZE_MAX;
-  // The most bytes it takes: offsets keep their top bit for a mark of their own.
+  // The most bytes it takes: the top bit of each 32-bit offset is kept for a mark.
   static constexpr size_t kLargestData = (size_t{1} << 31) - 1;
 
-  // Looks at bytes[0, end): what the block holds so far; it may have moved since the last
-  // call but not changed. With at_end, nothing follows end. Hands take(RecordSpan) the
-  // entries that these bytes complete, at most max of them, and returns how many: fewer
-  // than max when every one of them has been handed out. (A template, so that what takes
-  // the entries is compiled into the loop that finds them.)
+  // Looks at bytes[0, end), which is what the block holds so far; the block may have
+  // moved since the last call, but what it held must not have changed. With at_end,
+  // nothing follows end. Hands take(RecordSpan) the entries that these bytes complete, at
+  // most max of them, and returns how many it handed. Fewer than max means that every
+  // entry found so far has been handed out. (Scan is a template so that what takes the
+  // entries is compiled into the loop that finds them.)
   template <typename Take>
   size_t Scan(const char* bytes, size_t end, bool at_end, size_t max, Take take);
-  // The offset of the first 26, once met: the data ends there, nothing after it counts.
+  // The offset of the first 26, once the scan has met one: the data ends there, and
+  // nothing after it counts.
   size_t DataEnd() const { return data_end_; }
 
  private:
   static constexpr size_t kEnds = 4096;
-  // Set on a line end that a 10 follows, which belongs to the line end.
+  // The mark set on a line end that a 10 follows: the 10 belongs to the line end.
   static constexpr uint32_t kFollowedBy10 = kLineEndFollowedBy10;
-  // Searches the bytes on for line ends (and a 26) until ends_ is full.
+  // Searches the bytes on from where the last search stopped, for line ends (and a 26),
+  // until ends_ is full or the bytes are searched.
   void FindLineEnds(const char* bytes, size_t end, bool at_end);
   size_t data_end_ = kNoEnd;
   size_t next_block_ = 0;  // first byte not yet searched for line ends
@@ -61,16 +66,16 @@ class RecordScanner {
 
 template <typename Take>
 size_t RecordScanner::Scan(const char* bytes, size_t end, bool at_end, size_t max, Take take) {
-  // Where a line ends, and where the next one starts: past a 10 that directly follows
-  // the 13, as the search marked it.
+  // Where a line ends, and where the next one starts: after the 13, and after a 10 that
+  // directly follows it, which the search marked.
   auto at = [](uint32_t line_end) { return line_end & ~kFollowedBy10; };
   auto after = [](uint32_t line_end) {
     return size_t{(line_end & ~kFollowedBy10) + 1 + (line_end >> 31)};
   };
   size_t produced = 0;
   for (;;) {
-    // Line ends into entries, kept in locals: what take stores could otherwise be taken
-    // to change the members.
+    // Pairs of line ends become entries. The members are read into locals first, because
+    // the compiler would otherwise have to assume that what take stores changes them.
     size_t begin = ends_begin_;
     const size_t count = ends_count_;
     size_t line = line_at_;
@@ -100,14 +105,14 @@ size_t RecordScanner::Scan(const char* bytes, size_t end, bool at_end, size_t ma
     ends_begin_ = begin;
     line_at_ = line;
     if (produced == max) return produced;
-    // One search goes as far as the bytes allow unless it fills ends_.
+    // One search goes as far as the bytes allow, unless it fills ends_ first.
     FindLineEnds(bytes, end, at_end);
     if (ends_count_ > ends_begin_) continue;
     if (!at_end && data_end_ == kNoEnd) return produced;
     break;
   }
-  // The end of the data: a last line without its 13 is read whole, and a title that the
-  // end cuts off is empty.
+  // At the end of the data, a last line without its 13 is read whole, and a title that
+  // the end cuts off is empty.
   const size_t limit = std::min(end, data_end_);
   if (!finished_ && line_at_ < limit) {
     if (have_artist_) {
@@ -133,8 +138,8 @@ size_t RecordScanner::Scan(const char* bytes, size_t end, bool at_end, size_t ma
   return produced;
 }
 
-// Counts entries by the same rules without keeping anything: bytes are fed in pieces as
-// they are read. Returns false from Feed once the data has ended (a 26 met).
+// Counts entries by the same rules without keeping anything: the bytes are fed in pieces
+// as they are read. Feed returns false once the data has ended (a 26 was met).
 class RecordCounter {
  public:
   bool Feed(const char* bytes, size_t n);
@@ -150,16 +155,17 @@ class RecordCounter {
 // How many 13s bytes[0, n) holds.
 size_t CountCarriageReturns(const char* bytes, size_t n);
 
-// The line ends of the whole 64-byte blocks of bytes[*at, end), by the search the scanner
-// uses: each the offset of a 13, with kLineEndFollowedBy10 set when a 10 follows it (bytes
-// up to readable are looked at for that 10). They go into out while 64 places are left of
-// its room (places past those found may be written). Stops before a block that holds a 26;
-// *at moves past the blocks searched.
+// The line ends of the whole 64-byte blocks of bytes[*at, end), found by the search that
+// the scanner uses. Each is the offset of a 13, with kLineEndFollowedBy10 set when a 10
+// follows it (bytes up to readable are looked at for that 10). They go into out while 64
+// places of its room are left (places past those found may be written). The search stops
+// before a block that holds a 26; *at moves past the blocks searched.
 size_t FindBlockLineEnds(const char* bytes, size_t* at, size_t end, size_t readable, uint32_t* out,
                          size_t room);
 
-// The ways of searching 64 bytes at a time: the best the processor has is taken at start;
-// tests take each in turn. False when the processor lacks it.
+// The ways of searching 64 bytes at a time. The best one the processor has is taken at
+// start; tests take each in turn. UseBlockSearch returns false when the processor lacks
+// the way asked for.
 enum class BlockSearch { kPortable, kSse2, kAvx2, kAvx512 };
 bool UseBlockSearch(BlockSearch search);
 

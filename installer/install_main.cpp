@@ -10,11 +10,12 @@ namespace {
 
 const pwk::ProgramInfo kInfo{
     "INSTALL.EXE",
-    "INSTALL.EXE [--help | --version]",
+    "INSTALL.EXE [--drive C|D | --help | --version]",
     "The Platterwick installer: asks for drive C or D, makes \\PWK there with its six\n"
     "empty data files and copies PWK.EXE and README.EXE into it from the working\n"
-    "directory, so start it in the folder that holds the programs. Other arguments\n"
-    "are ignored.",
+    "directory, so start it in the folder that holds the programs. With --drive (as\n"
+    "platterwick --drive starts it) it installs on that drive without asking. Other\n"
+    "arguments are ignored.",
     {pwk::Setting::kDrives, pwk::Setting::kComspec},
     "  0    installed, or left with Esc at the drive question\n"
     "  1    no terminal it can drive (TERM unset or \"dumb\", or not a terminal)\n"
@@ -29,9 +30,10 @@ int main(int argc, char** argv) {
   // Before the terminal installs its handlers: the interpreter gets the system's.
   pwk::install::RecordSystemHandling();
   pwk::install::AnchorDriveRoots();
-  return pwk::RunOnTerminal("INSTALL.EXE", [](pwk::Console& console) {
+  const char drive = pwk::install::DriveArgument(argc, argv);
+  return pwk::RunOnTerminal("INSTALL.EXE", [drive](pwk::Console& console) {
     const pwk::host::SystemClock clock;
     pwk::install::Installation setup(console, clock, pwk::host::DriveMap::FromEnvironment());
-    pwk::install::RunInstaller(setup);
+    pwk::install::RunInstaller(setup, drive);
   });
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -134,9 +135,20 @@ void InstallOn(Installation& setup, char drive) {
   FinishInstallation(setup, drive);
 }
 
-void RunInstaller(Installation& setup) {
-  DrawDriveQuestion(setup);
-  if (char drive = AskDrive(setup.console); drive != 0) InstallOn(setup, drive);
+void RunInstaller(Installation& setup, char drive) {
+  if (drive == 0) {
+    DrawDriveQuestion(setup);
+    drive = AskDrive(setup.console);
+  }
+  if (drive != 0) InstallOn(setup, drive);
+}
+
+char DriveArgument(int argc, const char* const* argv) {
+  if (argc < 3 || std::string_view(argv[1]) != "--drive") return 0;
+  const std::string_view value = argv[2];
+  if (value.size() != 1) return 0;
+  const int letter = UpcaseKey(static_cast<unsigned char>(value[0]));
+  return letter == 'C' || letter == 'D' ? static_cast<char>(letter) : 0;
 }
 
 }  // namespace pwk::install

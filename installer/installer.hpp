@@ -31,8 +31,13 @@ struct Installation {
   std::vector<std::string> copy_problems;
 };
 
-// The whole installer.
-void RunInstaller(Installation& setup);
+// The whole installer; with a drive ('C' or 'D') given, the drive question is taken as
+// answered with it and the installation starts at once.
+void RunInstaller(Installation& setup, char drive = 0);
+
+// The drive of "--drive C" or "--drive D" (any case) as the first arguments, as the
+// platterwick command starts the installer; 0 otherwise (other arguments are ignored).
+char DriveArgument(int argc, const char* const* argv);
 
 // The steps, each on its own for the tests.
 void DrawDriveQuestion(Installation& setup);

@@ -5,17 +5,17 @@
 #include "host/host_paths.hpp"
 #include "profile/initialization_menu.hpp"
 #include "profile/owner_profile.hpp"
-#include "store/catalogue.hpp"
 
 namespace pwk {
 
-void CheckSetup(Catalogue& cat) {
+void CheckSetup(Console& con, const host::DriveMap& drives) {
   std::array<std::string, kConfigLines> lines;
   {
-    host::TextReader config(cat.drives.HostPath(kConfigFile));
+    host::TextReader config(drives.HostPath(kConfigFile));
     for (std::string& line : lines) line = config.ReadLine(kConfigLineLength);
   }
-  if (lines[kConfigLines - 1] != SetupMarker) InitializationMenu(cat, ProfileVisit::kFirstRun);
+  if (lines[kConfigLines - 1] != SetupMarker)
+    InitializationMenu(con, drives, ProfileVisit::kFirstRun);
 }
 
 }  // namespace pwk

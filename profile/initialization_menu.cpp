@@ -7,8 +7,8 @@
 #include "console/console.hpp"
 #include "console/dos_keys.hpp"
 #include "console/screen_kit.hpp"
+#include "host/host_paths.hpp"
 #include "profile/owner_profile.hpp"
-#include "store/catalogue.hpp"
 #include "store/entry_store.hpp"
 
 namespace pwk {
@@ -118,8 +118,8 @@ void EscFooter(Console& con) {
 
 // Returns true after a save. At the first run that is the only way out; opened from the
 // main menu, Esc or 0 also leaves (false), so that a look does not wipe the profile.
-bool ChoiceLoop(Catalogue& cat, OwnerProfile& profile, ProfileVisit visit) {
-  Console& con = cat.console;
+bool ChoiceLoop(Console& con, const host::DriveMap& drives, OwnerProfile& profile,
+                ProfileVisit visit) {
   const bool may_leave = visit == ProfileVisit::kFromMainMenu;
   for (;;) {
     TextAt(con, 34, 18, kBlue, kCyan, "ave");
@@ -132,7 +132,7 @@ bool ChoiceLoop(Catalogue& cat, OwnerProfile& profile, ProfileVisit visit) {
     con.MoveTo(52, 18);
     int key = UpcaseKey(con.GetKey());
     if (key == 'S') {
-      SaveOwnerProfile(cat.drives, profile);
+      SaveOwnerProfile(drives, profile);
       return true;
     }
     if (key == 'M') ModifyMode(con, profile);
@@ -159,13 +159,12 @@ void ExitPhase(Console& con) {
 
 }  // namespace
 
-void InitializationMenu(Catalogue& cat, ProfileVisit visit) {
-  Console& con = cat.console;
+void InitializationMenu(Console& con, const host::DriveMap& drives, ProfileVisit visit) {
   // The fields always start empty: what CONFIG.DAT holds is neither read nor shown.
   OwnerProfile profile;
   DrawScreen(con);
   FirstPass(con, profile);
-  if (ChoiceLoop(cat, profile, visit))
+  if (ChoiceLoop(con, drives, profile, visit))
     ExitPhase(con);
   else
     ClearScreen(con);

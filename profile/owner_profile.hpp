@@ -8,7 +8,7 @@
 
 namespace pwk {
 
-struct Catalogue;
+class Console;
 
 inline constexpr std::string_view kConfigFile = "\\PWK\\CONFIG.DAT";
 // Line 7 of CONFIG.DAT once the owner has saved a profile: the single character 235.
@@ -37,6 +37,6 @@ std::string ConfigFileBytes(const OwnerProfile& profile);
 void SaveOwnerProfile(const host::DriveMap& drives, const OwnerProfile& profile);
 
 // Reads CONFIG.DAT at start-up; runs the Initialization Menu when setup was never done.
-void CheckSetup(Catalogue& cat);
+void CheckSetup(Console& con, const host::DriveMap& drives);
 
 }  // namespace pwk

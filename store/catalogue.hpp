@@ -1,7 +1,7 @@
 #pragma once
 // What the catalogue's screens work on, built once by the program (or by a test) and
 // passed to every screen: the console, the clock and the date read at start, the drives,
-// the settings, the printer, the entry store and the media bound by the last menu choice.
+// the settings, the printer, and the entry store.
 
 #include "base/clock.hpp"
 #include "console/console.hpp"
@@ -35,9 +35,9 @@ struct Catalogue {
   const Settings settings;
   PrinterStream printer;
   EntryStore store;
-  SelectedMedia CurrentMedia;
-  // The date the screens show and print: the clock's, read once the start-up is done.
-  Date StartDate;
+  // The date the screens show and print: the clock's when the catalogue is made, which
+  // PWK.EXE does once its start-up screens are done.
+  const Date StartDate;
 };
 
 }  // namespace pwk

@@ -14,6 +14,7 @@
 #include "host/text_records.hpp"
 #include "store/catalogue.hpp"
 #include "store/media.hpp"
+#include "store/plain_array.hpp"
 
 namespace pwk {
 
@@ -21,26 +22,64 @@ namespace {
 constexpr std::string_view kTenBlanks = "          ";
 }  // namespace
 
-EntryStore::EntryStore() {
+struct EntryStore::Blocks {
+  PlainArray<Slot> slots;
+  PlainArray<char> text;
+  // The bytes of the file loaded last, when they were read in rather than mapped.
+  PlainArray<char> file;
+  host::FileMapping mapped;
+};
+
+EntryStore::EntryStore() : blocks_(std::make_unique<Blocks>()) {
   Clear({});
 }
 
+EntryStore::~EntryStore() = default;
+
+void EntryStore::Refresh() {
+  slots_ = blocks_->slots.data();
+  capacity_ = static_cast<int>(blocks_->slots.size());
+  text_ = blocks_->text.data();
+}
+
+EntryStore::Slot& EntryStore::MutableAt(int slot) {
+  if (slot < 1 || slot > capacity_) throw std::out_of_range("no such slot");
+  return blocks_->slots[static_cast<size_t>(slot) - 1];
+}
+
+void EntryStore::Swap(EntryStore& other) {
+  std::swap(blocks_, other.blocks_);
+  std::swap(slots_, other.slots_);
+  std::swap(capacity_, other.capacity_);
+  std::swap(text_, other.text_);
+  std::swap(loaded_, other.loaded_);
+  std::swap(loaded_size_, other.loaded_size_);
+}
+
+size_t EntryStore::BytesHeld() const {
+  const Blocks& b = *blocks_;
+  return b.slots.capacity() * sizeof(Slot) + b.text.capacity() + b.file.capacity() +
+         b.mapped.size();
+}
+
 void EntryStore::Keep(Slot& slot, std::string_view artist, std::string_view title) {
-  // Both texts are copied first: they may be views into the buffer that grows here.
+  // Both texts are copied first: they may be views into the block that grows here.
   std::string pair(artist.substr(0, kArtistWidth));
   pair.append(title.substr(0, kTitleWidth));
-  slot.SetArtistAt(static_cast<uint32_t>(text_.size()));
+  PlainArray<char>& text = blocks_->text;
+  slot.SetArtistAt(static_cast<uint32_t>(text.size()));
   slot.artist_length_and_gap = static_cast<uint8_t>(std::min(artist.size(), kArtistWidth));
   slot.title_length = static_cast<uint8_t>(std::min(title.size(), kTitleWidth));
-  text_.Append(pair.data(), pair.size());
+  text.Append(pair.data(), pair.size());
+  text_ = text.data();
 }
 
 void EntryStore::SetArtist(int slot, std::string_view artist) {
-  Keep(At(slot), artist, Title(slot));
+  Keep(MutableAt(slot), artist, Title(slot));
 }
 
 void EntryStore::SetTitle(int slot, std::string_view title) {
-  Keep(At(slot), Artist(slot), title);
+  Keep(MutableAt(slot), Artist(slot), title);
 }
 
 void EntryStore::Insert(int slot, int count, std::string_view artist, std::string_view title) {
@@ -48,10 +87,12 @@ void EntryStore::Insert(int slot, int count, std::string_view artist, std::strin
   // The texts are kept before the slots move: they may be views into this store.
   Slot kept;
   Keep(kept, artist, title);
-  if (count == Capacity()) slots_.SetSize(static_cast<size_t>(count) + 1);
-  std::memmove(slots_.data() + slot, slots_.data() + slot - 1,
+  PlainArray<Slot>& slots = blocks_->slots;
+  if (count == Capacity()) slots.SetSize(static_cast<size_t>(count) + 1);
+  std::memmove(slots.data() + slot, slots.data() + slot - 1,
                static_cast<size_t>(count - slot + 1) * sizeof(Slot));
-  slots_[slot - 1] = kept;
+  slots[static_cast<size_t>(slot) - 1] = kept;
+  Refresh();
 }
 
 int EntryStore::FormatLines(int slot, int last, char*& out_ref, const char* out_end) const {
@@ -63,9 +104,10 @@ int EntryStore::FormatLines(int slot, int last, char*& out_ref, const char* out_
   static_assert(kArtistPiece >= kArtistWidth && kTitlePiece >= kTitleWidth);
   constexpr size_t kReadAhead = kArtistWidth + 2 + kTitlePiece;  // a line end between
   char* out = out_ref;
+  const size_t text_size = blocks_->text.size();
   for (; slot <= last && static_cast<size_t>(out_end - out) >= kLinesMax + 64; ++slot) {
     const Slot& s = slots_[slot - 1];
-    const size_t held = s.Gap() == 0 ? text_.size() : loaded_size_;
+    const size_t held = s.Gap() == 0 ? text_size : loaded_size_;
     const char* artist = TextOf(s);
     const size_t a = s.ArtistLength();
     const char* title = artist + a + s.Gap();
@@ -91,30 +133,33 @@ int EntryStore::FormatLines(int slot, int last, char*& out_ref, const char* out_
 }
 
 void EntryStore::Clear(std::string_view fill) {
-  text_.SetSize(0);
-  text_.Append(fill.data(), fill.size());
-  text_.Append(fill.data(), fill.size());
-  file_.SetSize(0);
-  mapped_.Reset();
+  Blocks& b = *blocks_;
+  b.text.SetSize(0);
+  b.text.Append(fill.data(), fill.size());
+  b.text.Append(fill.data(), fill.size());
+  b.file.SetSize(0);
+  b.mapped.Reset();
   loaded_ = nullptr;
   loaded_size_ = 0;
   auto length = static_cast<uint8_t>(fill.size());
-  slots_.SetSize(MaxEntries);
-  for (size_t i = 0; i < slots_.size(); ++i) slots_[i] = Slot{0, 0, length, length};
+  b.slots.SetSize(MaxEntries);
+  for (size_t i = 0; i < b.slots.size(); ++i) b.slots[i] = Slot{0, 0, length, length};
+  Refresh();
 }
 
 void EntryStore::Compact() {
+  Blocks& b = *blocks_;
   size_t needed = 0;
   bool in_file = false;
-  for (size_t i = 0; i < slots_.size(); ++i) {
-    needed += slots_[i].ArtistLength() + slots_[i].title_length;
-    in_file = in_file || slots_[i].Gap() != 0;
+  for (size_t i = 0; i < b.slots.size(); ++i) {
+    needed += b.slots[i].ArtistLength() + b.slots[i].title_length;
+    in_file = in_file || b.slots[i].Gap() != 0;
   }
-  if (in_file || text_.size() != needed) {
+  if (in_file || b.text.size() != needed) {
     PlainArray<char> kept;
     kept.Reserve(needed);
-    for (size_t i = 0; i < slots_.size(); ++i) {
-      Slot& slot = slots_[i];
+    for (size_t i = 0; i < b.slots.size(); ++i) {
+      Slot& slot = b.slots[i];
       const char* text = TextOf(slot);
       auto at = static_cast<uint32_t>(kept.size());
       kept.Append(text, slot.ArtistLength());
@@ -122,12 +167,13 @@ void EntryStore::Compact() {
       slot.SetArtistAt(at);
       slot.artist_length_and_gap = static_cast<uint8_t>(slot.ArtistLength());
     }
-    text_.Swap(kept);
+    b.text.Swap(kept);
   }
-  file_.SetSize(0);
-  mapped_.Reset();
+  b.file.SetSize(0);
+  b.mapped.Reset();
   loaded_ = nullptr;
   loaded_size_ = 0;
+  Refresh();
 }
 
 namespace {
@@ -143,19 +189,21 @@ constexpr size_t kLargestFile = host::RecordScanner::kLargestData;
 
 void EntryStore::TakeFound(const char* bytes, size_t end, bool at_end, host::RecordScanner& scanner,
                            size_t& count, LoadWatcher* watcher) {
+  PlainArray<Slot>& all = blocks_->slots;
   uint16_t leads[kWindow];
   size_t found;
   do {
-    slots_.Reserve(count + kWindow);
-    // A large file's slots are fresh pages: made ready a good stretch at a time.
-    slots_.Populate(count + kWindow);
-    Slot* const slots = slots_.data() + count;
+    all.Reserve(count + kWindow);
+    // A large file's slots are fresh pages: they are made ready a good stretch at a time.
+    all.Populate(count + kWindow);
+    Slot* const slots = all.data() + count;
     size_t i = 0;
     found = scanner.Scan(bytes, end, at_end, kWindow, [&](const host::RecordSpan& span) {
       Take(bytes, span, slots[i], leads[i]);
       ++i;
     });
-    if (count + found > slots_.size()) slots_.SetSize(count + found);
+    if (count + found > all.size()) all.SetSize(count + found);
+    Refresh();
     if (watcher != nullptr && found > 0)
       watcher->Loaded(static_cast<int>(count + 1), static_cast<int>(count + found), leads);
     count += found;
@@ -165,38 +213,44 @@ void EntryStore::TakeFound(const char* bytes, size_t end, bool at_end, host::Rec
 int EntryStore::Load(const std::string& host_path, LoadWatcher* watcher, StoreUse use) {
   host::FileIn file(host_path);
   Compact();
+  // However the load ends, the readers' pointers follow the blocks it may have moved.
+  struct Refreshing {
+    EntryStore& store;
+    ~Refreshing() { store.Refresh(); }
+  } refreshing{*this};
+  Blocks& b = *blocks_;
   host::RecordScanner scanner;
   size_t count = 0;
   const size_t size = file.SizeHint();
   if (size > kLargestFile) file.Refuse(EFBIG);
-  if (use == StoreUse::kReadOnly && mapped_.Map(file.Descriptor(), size)) {
+  if (use == StoreUse::kReadOnly && b.mapped.Map(file.Descriptor(), size)) {
     for (size_t end = 0; end < size && scanner.DataEnd() == host::RecordScanner::kNoEnd;) {
       end = std::min(size, end + kPiece);
-      TakeFound(mapped_.data(), end, end == size, scanner, count, watcher);
+      TakeFound(b.mapped.data(), end, end == size, scanner, count, watcher);
     }
-    loaded_ = mapped_.data();
-    loaded_size_ = mapped_.size();
+    loaded_ = b.mapped.data();
+    loaded_size_ = b.mapped.size();
   } else {
     // Read in once at the size the file had when opened; the block grows only when the
     // file has grown since. Two bytes stay free past the data, where an empty title at
     // its end points, and there is room for the read that finds the end of the file.
     constexpr size_t kSpare = 64;
-    file_.SetSize(0);
-    file_.Reserve(size + kSpare);
+    b.file.SetSize(0);
+    b.file.Reserve(size + kSpare);
     for (bool at_end = false; !at_end && scanner.DataEnd() == host::RecordScanner::kNoEnd;) {
-      if (file_.capacity() - file_.size() < kSpare) file_.Reserve(file_.size() + kPiece);
-      const size_t room = std::min(kPiece, file_.capacity() - file_.size() - 2);
-      const size_t got = file.Read(file_.data() + file_.size(), room);
+      if (b.file.capacity() - b.file.size() < kSpare) b.file.Reserve(b.file.size() + kPiece);
+      const size_t room = std::min(kPiece, b.file.capacity() - b.file.size() - 2);
+      const size_t got = file.Read(b.file.data() + b.file.size(), room);
       at_end = got == 0;
-      file_.SetSize(file_.size() + got);
-      if (file_.size() > kLargestFile) file.Refuse(EFBIG);
-      TakeFound(file_.data(), file_.size(), at_end, scanner, count, watcher);
+      b.file.SetSize(b.file.size() + got);
+      if (b.file.size() > kLargestFile) file.Refuse(EFBIG);
+      TakeFound(b.file.data(), b.file.size(), at_end, scanner, count, watcher);
     }
-    file_.Fit();
-    loaded_ = file_.data();
-    loaded_size_ = file_.size();
+    b.file.Fit();
+    loaded_ = b.file.data();
+    loaded_size_ = b.file.size();
   }
-  slots_.Fit();
+  b.slots.Fit();
   return static_cast<int>(count);
 }
 
@@ -208,7 +262,7 @@ inline void EntryStore::Take(const char* text, const host::RecordSpan& span, Slo
   lead = static_cast<uint16_t>((artist > 0 ? bytes[span.artist_at] : ' ') << 8 |
                                (artist > 1 ? bytes[span.artist_at + 1] : ' '));
   if (artist > kArtistWidth) {
-    // The title is not right after the cut artist: both go to text_.
+    // The title is not right after the cut artist: both go to the text block.
     Keep(slot, std::string_view(text + span.artist_at, kArtistWidth),
          std::string_view(text + span.title_at, title));
     return;
@@ -228,44 +282,43 @@ inline void EntryStore::Take(const char* text, const host::RecordSpan& span, Slo
   }
 }
 
-int LoadCollection(Catalogue& cat, StoreClearing clearing) {
-  return LoadCollection(cat, cat.CurrentMedia.file, clearing);
-}
-
-int LoadCollection(Catalogue& cat, StoreClearing clearing, LoadWatcher* watcher, StoreUse use) {
-  return LoadCollection(cat, cat.CurrentMedia.file, clearing, watcher, use);
+int LoadCollection(Catalogue& cat, const MediaType& media, StoreClearing clearing,
+                   LoadWatcher* watcher, StoreUse use) {
+  return LoadCollection(cat, media.file, clearing, watcher, use);
 }
 
 int LoadCollection(Catalogue& cat, std::string_view dos_path, StoreClearing clearing,
                    LoadWatcher* watcher, StoreUse use) {
-  EntryStore& store = cat.store;
+  return LoadEntries(cat.store, cat.drives.HostPath(dos_path), clearing, watcher, use);
+}
+
+int LoadEntries(EntryStore& store, const std::string& host_path, StoreClearing clearing,
+                LoadWatcher* watcher, StoreUse use) {
   if (clearing == StoreClearing::kEmpty) store.Clear({});
   if (clearing == StoreClearing::kTenBlanks) store.Clear(kTenBlanks);
-  return store.Load(cat.drives.HostPath(dos_path), watcher, use);
+  return store.Load(host_path, watcher, use);
 }
 
 long CountCollection(const Catalogue& cat, std::string_view dos_path) {
   return static_cast<long>(host::CountEntries(cat.drives.HostPath(dos_path)));
 }
 
-bool AppendEntry(Catalogue& cat, const Entry& entry) {
-  return AppendEntries(cat.drives.HostPath(cat.CurrentMedia.file), &entry, 1,
+bool AppendEntry(Catalogue& cat, const MediaType& media, const Entry& entry) {
+  return AppendEntries(cat.drives.HostPath(media.file), &entry, 1,
                        static_cast<size_t>(cat.settings.max_entries));
 }
 
 bool AppendEntries(const std::string& path, const Entry* entries, size_t count, size_t limit) {
-  // What the file ends with decides the bytes, and what it holds whether they fit, so it
-  // is read under the same lock as the append: no other program changes it in between.
-  host::DataLock lock(host::DirectoryOf(path));
-  bool holds_nothing;
-  bool title_missing = false;
-  size_t held = 0;
-  {
-    host::TextReader reader(path);
+  return host::AppendLines(path, [&](host::TextReader& reader) {
+    host::Appending plan;
     const bool empty = reader.AtEnd();
-    holds_nothing = reader.ReadLine(255).empty() && reader.AtEnd();
+    // A file holding nothing, or one empty line, is made anew; any other gets the lines
+    // at its end, in one write, so a failure cannot leave a lone artist line.
+    plan.anew = reader.ReadLine(255).empty() && reader.AtEnd();
+    bool title_missing = false;
+    size_t held = 0;
     // Lines alternate artist, title; the data may end after an artist line.
-    if (!empty && !holds_nothing) {
+    if (!empty && !plan.anew) {
       held = 1;
       title_missing = reader.AtEnd();
       while (!title_missing) {
@@ -276,22 +329,15 @@ bool AppendEntries(const std::string& path, const Entry* entries, size_t count, 
         title_missing = reader.AtEnd();
       }
     }
-  }
-  if (held + count > limit) return false;
-  std::string bytes;
-  // Without the missing title line the new artist would become that entry's title.
-  if (title_missing) host::AppendLine(bytes, {});
-  for (size_t i = 0; i < count; ++i) {
-    host::AppendLine(bytes, entries[i].artist);
-    host::AppendLine(bytes, entries[i].title);
-  }
-  // A file holding nothing, or one empty line, is made anew; any other gets the lines
-  // at its end, in one write, so a failure cannot leave a lone artist line.
-  if (holds_nothing)
-    host::ReplaceFile(path, bytes);
-  else
-    host::AppendLines(path, bytes);
-  return true;
+    plan.go = held + count <= limit;
+    // Without the missing title line the new artist would become that entry's title.
+    if (title_missing) host::AppendLine(plan.bytes, {});
+    for (size_t i = 0; i < count; ++i) {
+      host::AppendLine(plan.bytes, entries[i].artist);
+      host::AppendLine(plan.bytes, entries[i].title);
+    }
+    return plan;
+  });
 }
 
 host::FileStamp WriteSlots(const std::string& host_path, const EntryStore& store, int count,
@@ -319,10 +365,10 @@ host::FileStamp WriteSlots(const std::string& host_path, const EntryStore& store
   return file.Commit();
 }
 
-void RewriteCollection(Catalogue& cat, int count, int left_out) {
+void RewriteCollection(Catalogue& cat, const MediaType& media, int count, int left_out) {
   SlotChange change;
   if (left_out != 0) change = {SlotChange::Kind::kLeaveOut, left_out, {}, {}};
-  WriteSlots(cat.drives.HostPath(cat.CurrentMedia.file), cat.store, count, change);
+  WriteSlots(cat.drives.HostPath(media.file), cat.store, count, change);
 }
 
 std::string UpcaseText(std::string_view text) {

@@ -10,11 +10,4 @@ const MediaType& MediaByLetter(char letter) {
   throw std::invalid_argument("no media type for this letter");
 }
 
-void BindMedia(SelectedMedia& media, char letter) {
-  const MediaType& row = MediaByLetter(letter);
-  media.letter = row.letter;
-  media.display_name = row.display_name;
-  media.file = row.file;
-}
-
 }  // namespace pwk

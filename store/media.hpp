@@ -1,5 +1,5 @@
 #pragma once
-// The media types and the one currently selected.
+// The media types: the four collections and the wish list.
 
 #include <array>
 #include <string>
@@ -27,14 +27,5 @@ inline constexpr char kWishListLetter = 'W';
 inline constexpr std::array<char, 4> kCollectionLetters = {'D', 'C', 'A', '8'};
 
 const MediaType& MediaByLetter(char letter);
-
-struct SelectedMedia {
-  char letter = 0;  // which row was bound: what the media is, whatever it is called
-  std::string display_name;
-  std::string file;  // DOS path; empty until a media key is pressed
-};
-
-// media := the table row of the letter.
-void BindMedia(SelectedMedia& media, char letter);
 
 }  // namespace pwk

@@ -19,7 +19,11 @@ int RunOnTerminal(const char* program_name, const std::function<void(Console&)>&
   }
   console.SetKeySource(terminal.get());
   console.SetEvents(terminal.get());
+  // A wait on a printer or a spooler ends on Ctrl-C or a terminating signal, as a key
+  // wait does.
+  SetStopPoll([&console] { console.CheckBreak(); });
   const ProgramStop stop = RunBody(console, [&] { body(console); });
+  SetStopPoll(nullptr);
   terminal->Present();
   terminal->Restore();
   // The message stays readable once the terminal's own screen is back.

@@ -39,35 +39,27 @@ void DrawWishListMenu(Console& con, const Date& date) {
   MenuFooter(con, date);
 }
 
-// The display name stays as the main menu bound it; only the file is bound again.
-void BindWishFile(SelectedMedia& media) {
-  media.file = kWishListFile;
-}
-
 }  // namespace
 
 void WishListMenu(Catalogue& cat) {
   Console& con = cat.console;
+  const MediaType& wishes = MediaByLetter(kWishListLetter);
   for (;;) {
     DrawWishListMenu(con, cat.StartDate);
     int key = con.GetKey();
     if (key == kEsc || key == '0') return;
     switch (UpcaseKey(key)) {
       case 'N':
-        BindWishFile(cat.CurrentMedia);
-        DataEntryScreen(cat);
+        DataEntryScreen(cat, wishes);
         break;
       case 'V':
-        BindWishFile(cat.CurrentMedia);
-        ViewCollection(cat);
+        ViewCollection(cat, wishes);
         break;
       case 'P':
-        BindWishFile(cat.CurrentMedia);
-        AlphabeticalPrintout(cat);
+        AlphabeticalPrintout(cat, wishes);
         break;
       case 'E':
-        BindWishFile(cat.CurrentMedia);
-        EditScreen(cat);
+        EditScreen(cat, wishes);
         break;
       default:
         break;

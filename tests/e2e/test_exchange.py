@@ -5,7 +5,6 @@ command lines that are refused."""
 import fcntl
 import os
 import subprocess
-import time
 import unittest
 
 from pwkterm import DIST, Clock, Drive, Session, cp437, start_catalogue
@@ -65,9 +64,11 @@ class ImportedThenSeen(unittest.TestCase):
         status, out, err = platterwick(self.drive, "import", DISCOGS)
         self.assertEqual(status, 0, err)
         self.assertIn("Compact Discs: 5 new entries", err)
-        self.assertIn("Duplicates skipped: 1 row, line 12", err)
-        self.assertIn("Left out, their format names no media: 2 rows, lines 6 (File, FLAC, Album), "
-                      "10 (DVD, NTSC)", err)
+        self.assertIn("Repeated in this file, skipped: 1 row\n  line 12: ABBA - GOLD (as line 5)\n",
+                      err)
+        self.assertIn("Left out, their format names no media: 2 rows\n"
+                      "  line 6: MOBY - PLAY (File, FLAC, Album)\n"
+                      "  line 10: QUEEN - LIVE KILLERS (DVD, NTSC)\n", err)
         self.assertEqual(out, b"")
         self.assertEqual(self.drive.read("ALDATA.DAT"), b"NIRVANA\r\nNEVERMIND\r\n")
         pwk = self.session()
@@ -116,40 +117,29 @@ class ImportedThenSeen(unittest.TestCase):
         self.assertEqual(self.drive.read("CDDATA.DAT"), b"")
 
 
-def wait_for_lock_wait(process, timeout=30.0):
-    """Waits until the process waits for a file lock (a "->" line of /proc/locks)."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        with open("/proc/locks") as f:
-            for line in f:
-                fields = line.split()
-                if len(fields) > 5 and fields[1] == "->" and fields[5] == str(process.pid):
-                    return
-        if process.poll() is not None:
-            raise AssertionError("it ended without waiting for the lock")
-        time.sleep(0.01)
-    raise AssertionError("it never waited for the lock")
-
-
 class TakingTurns(unittest.TestCase):
     def test_an_import_waits_for_a_save_under_way_and_keeps_it(self):
         with Drive(files={"CDDATA.DAT": b"OLD\r\nONE\r\n"}) as drive:
             csv = os.path.join(drive.base, "new.csv")
             with open(csv, "wb") as f:
                 f.write(b"media,artist,title\ncd,new,two\n")
-            # Another window's save holds the data directory's lock while it appends.
-            directory = os.open(drive.pwk, os.O_RDONLY | os.O_DIRECTORY)
+            # Another window's save holds the data directory's lock file while it appends.
+            lock = os.open(os.path.join(drive.pwk, ".pwk-lock"), os.O_RDWR | os.O_CREAT, 0o600)
             try:
-                fcntl.flock(directory, fcntl.LOCK_EX)
+                fcntl.flock(lock, fcntl.LOCK_EX)
                 importing = start_platterwick(drive, "import", csv)
-                # Once it waits for the lock, whatever it read so far is read.
-                wait_for_lock_wait(importing)
+                # Once it says it waits, whatever it read so far is read.
+                said = importing.stderr.readline().decode()
+                self.assertRegex(said, r"^platterwick import: waiting for another program to "
+                                       r"finish with .*/PWK: .*\(process %d\) holds its lock\n$"
+                                 % os.getpid())
                 with open(drive.path("CDDATA.DAT"), "ab") as f:
                     f.write(b"SAVED\r\nMEANWHILE\r\n")
             finally:
-                os.close(directory)
+                os.close(lock)
             _, err = importing.communicate(timeout=60)
             self.assertEqual(importing.returncode, 0, err)
+            self.assertNotIn(".pwk-lock", os.listdir(drive.pwk), "removed by its last holder")
             self.assertEqual(drive.read("CDDATA.DAT"),
                              b"OLD\r\nONE\r\nSAVED\r\nMEANWHILE\r\nNEW\r\nTWO\r\n")
 
@@ -235,7 +225,8 @@ class Settings(unittest.TestCase):
             status, _, err = platterwick(drive, "import", csv, "--media", "cd",
                                          env={"PWK_MAX_ENTRIES": "3"})
             self.assertEqual(status, 1, err)
-            self.assertIn("Not imported, the collection is full (3 entries): 1 row, line 3", err)
+            self.assertIn("Not imported, the collection is full (3 entries): 1 row\n"
+                          "  line 3: D - 4 (Compact Discs)\n", err)
             self.assertEqual(drive.read("CDDATA.DAT"), b"A\r\n1\r\nB\r\n2\r\nC\r\n3\r\n")
 
 
@@ -251,7 +242,8 @@ class CommandLines(unittest.TestCase):
     def test_refused_command_lines_are_one_line_and_exit_2(self):
         with Drive() as drive:
             for args in (["export", "--media", "vhs"], ["export", "--format", "xml"],
-                         ["find", "x", "--format", "xml"], ["print", "vhs"], ["print"],
+                         ["find", "x", "--format", "xml"], ["find", "x", "--format", "html"],
+                         ["print", "vhs"], ["print"],
                          ["print", "cd", "--charset", "latin1"], ["import"], ["bogus"],
                          ["check", "--bogus"], ["--drive", "E", "check"], ["import", "a", "b"]):
                 with self.subTest(args=args):

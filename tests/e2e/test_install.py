@@ -35,7 +35,9 @@ class InstalledPrefix(unittest.TestCase):
         files = sorted(os.path.relpath(os.path.join(d, f), self.prefix)
                        for d, _, names in os.walk(self.prefix) for f in names)
         self.assertEqual(files, sorted(["bin/platterwick", "share/doc/platterwick/user_guide.txt",
-                                        "share/man/man1/platterwick.1"]
+                                        "share/doc/platterwick/copyright",
+                                        "share/doc/platterwick/changelog.gz",
+                                        "share/man/man1/platterwick.1.gz"]
                                        + ["lib/platterwick/" + p for p in PROGRAMS]))
         for name in PROGRAMS:
             self.assertTrue(filecmp.cmp(os.path.join(self.prefix, "lib/platterwick", name),
@@ -48,7 +50,7 @@ class InstalledPrefix(unittest.TestCase):
         later_start(self, program, home)
 
     def test_manual_page_renders_without_warnings(self):
-        page = os.path.join(self.prefix, "share", "man", "man1", "platterwick.1")
+        page = os.path.join(self.prefix, "share", "man", "man1", "platterwick.1.gz")
         env = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8", MANPAGER="cat", PAGER="cat")
         result = subprocess.run(["man", "--warnings", "-l", page], env=env, capture_output=True,
                                 stdin=subprocess.DEVNULL, text=True)
@@ -63,6 +65,20 @@ class InstalledPrefix(unittest.TestCase):
                      "CP437//TRANSLIT", "export", "import", "find", "print", "check",
                      "Platterwick " + os.environ.get("PWK_VERSION", "")]:
             self.assertIn(word, text)
+        # The paths of this prefix, not a placeholder.
+        for path in ["/bin/platterwick", "/lib/platterwick/", "/share/doc/platterwick/user_guide.txt"]:
+            self.assertIn(self.prefix + path, text.replace("\u2010", "-"))
+        self.assertNotIn("PREFIX", text)
+
+    def test_strip_installs_stripped_programs(self):
+        prefix = os.path.join(self.base, "stripped")
+        subprocess.run([os.environ.get("PWK_CMAKE", "cmake"), "--install",
+                        os.environ.get("PWK_BUILD_DIR", os.path.join(DIST, "..")),
+                        "--prefix", prefix, "--strip"], check=True, capture_output=True)
+        for name in ["bin/platterwick"] + ["lib/platterwick/" + p for p in PROGRAMS]:
+            described = subprocess.run(["file", "-b", os.path.join(prefix, name)], check=True,
+                                       capture_output=True, text=True).stdout
+            self.assertIn(", stripped", described, name)
 
 
 if __name__ == "__main__":

@@ -37,8 +37,11 @@ class Starts(unittest.TestCase):
             s.wait_text(18, 8, QUESTION)
             s.press("Esc")
             self.assertEqual(s.wait_exit(), 1)
-            self.assertIn("Platterwick is not installed: run it again and choose drive C or D.",
-                          s.output())
+            # Where it looked, and what installs.
+            self.assertIn("Platterwick is not installed: there is no %s/PWK or %s/PWK"
+                          " (platterwick installs it: choose drive C or D)"
+                          % (self.drive.root, self.drive.root_d),
+                          s.output().replace("\r\n", ""))
         self.assertFalse(os.path.exists(self.drive.root))
         self.assertEqual(os.listdir(self.drive.root_d), [])
 
@@ -92,6 +95,34 @@ class Starts(unittest.TestCase):
                 self.assertEqual(s.wait_exit(), 255)
 
 
+    def test_drive_option_installs_on_that_drive_only_without_asking(self):
+        # The other drive has \PWK already: the installer must not offer it, or take it.
+        for chosen, other in (("D", self.drive.root), ("c", self.drive.root_d)):
+            with self.subTest(chosen=chosen):
+                for root in (self.drive.root, self.drive.root_d):
+                    shutil.rmtree(os.path.join(root, "PWK"), ignore_errors=True)
+                os.makedirs(os.path.join(other, "PWK"))
+                with open(os.path.join(other, "PWK", "CONFIG.DAT"), "wb") as f:
+                    f.write(SET_UP_CONFIG)
+                with Session(self.drive, program=PLATTERWICK, args=("--drive", chosen),
+                             cwd=self.drive.base) as s:
+                    s.wait_text(28, 20, HIT_ANY_KEY, timeout=10)
+                    self.assertIn("type PWK from the %s:\\PWK directory" % chosen.upper(),
+                                  s.display())
+                    s.press("x")
+                    pass_start_screens(s)
+                    s.wait_text(30, 2, INITIALIZATION)
+                    s.press("CtrlC")
+                    self.assertEqual(s.wait_exit(), 255)
+                    self.assertNotIn(QUESTION, s.output())
+                    self.assertNotIn("Runtime error", s.output())
+                installed = os.path.join(self.drive.root if chosen.upper() == "C"
+                                         else self.drive.root_d, "PWK")
+                self.assertEqual(sorted(os.listdir(installed)),
+                                 sorted(DATA_FILES + ["PWK.EXE", "README.EXE"]))
+                self.assertEqual(os.listdir(os.path.join(other, "PWK")), ["CONFIG.DAT"])
+
+
 class CommandLine(unittest.TestCase):
     def test_usage_errors_are_one_line_and_status_2(self):
         for args in [["--drive", "x"], ["--drive"], ["bogus"], ["--bogus"]]:
@@ -108,7 +139,7 @@ class CommandLine(unittest.TestCase):
             (["fnd", "bowie"], 'unknown subcommand "fnd": did you mean find?'),
             (["--drive", "d", "CHEK"], 'unknown subcommand "CHEK": did you mean check?'),
             (["xyzzy"], 'unknown subcommand "xyzzy": it is none of export, import, find,'
-                        ' print or check'),
+                        ' print, check, add, own, move, remove, backup, restore or stats'),
             (["print"], "print: which collection? cd, tape, 8track, album or wish"
                         " (see platterwick print --help)"),
             (["import"], "import: which file?"),

@@ -1,8 +1,15 @@
 """The alphabetical printout and the artist search on the real PWK.EXE, and printers
 that fail: the run-time error of the host mapping, and no data file touched."""
 
+import fcntl
 import os
+import signal
+import tempfile
+import termios
+import time
 import unittest
+
+import test_startup
 
 from pwkterm import (Drive, Session, SET_UP_CONFIG, cp437, printer_date_line, start_catalogue, RED,
                      WHITE, Mount)
@@ -142,6 +149,131 @@ class FailingPrinters(unittest.TestCase):
             pwk.press("p")
         self.run_printout("|cat >/dev/null; exit 2", search_and_print, 160)
 
+
+def group_members(group):
+    """The live processes of a process group (zombies are ended, only not yet reaped)."""
+    members = []
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % name) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except (OSError, IndexError):
+            continue
+        if int(fields[2]) == group and fields[0] != "Z":
+            members.append(int(name))
+    return members
+
+
+class SpoolerErrors(unittest.TestCase):
+    def test_the_spoolers_last_line_joins_the_detail_and_never_the_screen(self):
+        spooler = "|cat >/dev/null; echo 'lp: looking up NOPE' >&2; " \
+                  "echo 'lp: The printer or class does not exist.' >&2; exit 1"
+        with Drive(files={"CDDATA.DAT": DISCS}) as drive, tempfile.TemporaryDirectory() as tmp:
+            pwk = test_startup.wrapped(drive, tmp, env={"PWK_PRINTER": spooler})
+            self.addCleanup(pwk.close)
+            open_discs(pwk)
+            pwk.press("p")
+            self.assertEqual(pwk.wait_exit(), 160)
+            with open(os.path.join(tmp, "stderr")) as f:
+                lines = f.read().splitlines()
+            self.assertRegex(lines[0], r"^Runtime error 160 at [0-9A-F]{4}:[0-9A-F]{4}\.$")
+            self.assertEqual(lines[1:], ["cannot print to %s: the spooler ended with status 1: "
+                                         "lp: The printer or class does not exist." % spooler])
+            self.assertNotIn("lp:", pwk.output())
+            self.assertEqual(drive.read("CDDATA.DAT"), DISCS)
+
+
+class StoppedWhilePrinting(unittest.TestCase):
+    """A printer that holds the program: Ctrl-C, SIGTERM and SIGHUP still end it at once,
+    with the terminal restored and the status of the stop."""
+
+    check_restored = test_startup.Endings.check_restored
+    STOPS = [("Ctrl-C", None, 255), ("SIGTERM", signal.SIGTERM, 143),
+             ("SIGHUP", signal.SIGHUP, 129)]
+    # Far longer than a stop may take, far shorter than the spooler's 30 seconds.
+    EXIT_WAIT = 15
+
+    def stop_and_check(self, pwk, tmp, number, code):
+        if number is None:
+            pwk.press("CtrlC")
+        else:
+            os.kill(test_startup.child_of(pwk.child.pid), number)
+        self.assertEqual(pwk.wait_exit(timeout=self.EXIT_WAIT), code)
+        self.check_restored(pwk, tmp)
+        with open(os.path.join(tmp, "stderr")) as f:
+            self.assertNotIn("Runtime error", f.read())
+
+    def test_a_spooler_that_never_ends(self):
+        for name, number, code in self.STOPS:
+            with self.subTest(stop=name), Drive(files={"CDDATA.DAT": DISCS}) as drive, \
+                    tempfile.TemporaryDirectory() as tmp:
+                pwk = test_startup.wrapped(drive, tmp, env={"PWK_PRINTER": "|sleep 30"})
+                self.addCleanup(pwk.close)
+                open_discs(pwk)
+                pwk.press("p")
+                pwk.wait_text(19, 12, "Please wait, alphabetizing Compact Discs ...")
+                # The spooler leads its own process group; wait until its sleep runs.
+                spooler = test_startup.child_of(test_startup.child_of(pwk.child.pid))
+                pwk.wait_until(lambda: any(_command(p) == "sleep" for p in group_members(spooler)),
+                               what="the spooler's sleep")
+                self.stop_and_check(pwk, tmp, number, code)
+                # Signalled by now; a process may still be on its way out.
+                deadline = time.time() + self.EXIT_WAIT
+                while group_members(spooler) and time.time() < deadline:
+                    time.sleep(0.01)
+                self.assertEqual(group_members(spooler), [], "the spooler outlived the program")
+                self.assertEqual(drive.read("CDDATA.DAT"), DISCS)
+
+    def test_a_printer_that_takes_no_more(self):
+        many = b"".join(b"ARTIST %d\r\nTITLE %d\r\n" % (i, i) for i in range(1, 6001))
+        for name, number, code in self.STOPS:
+            with self.subTest(stop=name), Drive(files={"CDDATA.DAT": many}) as drive, \
+                    tempfile.TemporaryDirectory() as tmp:
+                fifo = os.path.join(drive.base, "lpt1")
+                os.mkfifo(fifo)
+                # A reader that never reads: the listing fills the FIFO and the writes wait.
+                reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+                self.addCleanup(os.close, reader)
+                pwk = test_startup.wrapped(drive, tmp, env={"PWK_PRINTER": fifo,
+                                                            "PWK_MAX_ENTRIES": "5000"})
+                self.addCleanup(pwk.close)
+                open_discs(pwk)
+                pwk.press("p")
+                # The listing, longer than its file, is twice what the FIFO holds: once it
+                # fills, the program can only be in the printer's wait, which only a stop ends.
+                size = fcntl.fcntl(reader, fcntl.F_GETPIPE_SZ)
+                self.assertGreater(len(many), 2 * size)
+                pwk.wait_until(lambda: _waiting_bytes(reader) >= size // 2, what="the FIFO filling")
+                self.stop_and_check(pwk, tmp, number, code)
+                self.assertEqual(drive.read("CDDATA.DAT"), many)
+
+    def test_a_fifo_nobody_reads_is_a_printer_error_at_once(self):
+        with Drive(files={"CDDATA.DAT": DISCS}) as drive, tempfile.TemporaryDirectory() as tmp:
+            fifo = os.path.join(drive.base, "lpt1")
+            os.mkfifo(fifo)
+            pwk = test_startup.wrapped(drive, tmp, env={"PWK_PRINTER": fifo})
+            self.addCleanup(pwk.close)
+            open_discs(pwk)
+            pwk.press("p")
+            self.assertEqual(pwk.wait_exit(timeout=self.EXIT_WAIT), 160)
+            self.check_restored(pwk, tmp)
+            with open(os.path.join(tmp, "stderr")) as f:
+                lines = f.read().splitlines()
+            self.assertEqual(lines[1:], ["cannot print to %s: no program is reading this FIFO" % fifo])
+
+
+def _command(pid):
+    try:
+        with open("/proc/%d/comm" % pid) as f:
+            return f.read().strip()
+    except OSError:
+        return None
+
+
+def _waiting_bytes(fd):
+    return int.from_bytes(fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"), "little")
 
 if __name__ == "__main__":
     unittest.main()

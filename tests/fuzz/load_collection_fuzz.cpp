@@ -30,6 +30,8 @@ using Entries = std::vector<std::pair<std::string, std::string>>;
 std::string gFile;
 // The catalogue every run loads into, built once.
 pwk::Catalogue* gCatalogue = nullptr;
+// The collection the runs load: the compact discs' file.
+const pwk::MediaType& gMedia = pwk::MediaByLetter('D');
 
 void Check(bool condition, const char* what) {
   if (condition) return;
@@ -38,7 +40,8 @@ void Check(bool condition, const char* what) {
 }
 
 Entries Load(pwk::StoreUse use = pwk::StoreUse::kWriteBack) {
-  const int count = pwk::LoadCollection(*gCatalogue, pwk::StoreClearing::kEmpty, nullptr, use);
+  const int count =
+      pwk::LoadCollection(*gCatalogue, gMedia, pwk::StoreClearing::kEmpty, nullptr, use);
   const pwk::EntryStore& store = gCatalogue->store;
   Check(count >= 0 && count <= store.Capacity(), "count within the store");
   Entries entries;
@@ -101,7 +104,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static pwk::Catalogue catalogue(console, clock, drives);
   gCatalogue = &catalogue;
   gFile = root + "/PWK/CDDATA.DAT";
-  pwk::BindMedia(catalogue.CurrentMedia, 'D');
   return 0;
 }
 
@@ -113,12 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   Check(loaded == ReadByTheRules(bytes), "the load follows the reading rules");
   Check(Load(pwk::StoreUse::kReadOnly) == loaded, "a mapped file loads the same entries");
-  Check(pwk::CountCollection(*gCatalogue, gCatalogue->CurrentMedia.file) ==
-            static_cast<long>(loaded.size()),
+  Check(pwk::CountCollection(*gCatalogue, gMedia.file) == static_cast<long>(loaded.size()),
         "the count without loading is the load's");
   {
     pwk::ViewOrder order(gCatalogue->store);
-    const int count = pwk::LoadCollection(*gCatalogue, pwk::StoreClearing::kEmpty, &order,
+    const int count = pwk::LoadCollection(*gCatalogue, gMedia, pwk::StoreClearing::kEmpty, &order,
                                           pwk::StoreUse::kReadOnly);
     order.Start(count);
     std::vector<int> listed;
@@ -128,14 +129,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "the view lists as the plain scan does");
   }
 
-  pwk::LoadCollection(*gCatalogue, pwk::StoreClearing::kTenBlanks);
-  pwk::RewriteCollection(*gCatalogue, static_cast<int>(loaded.size()));
+  pwk::LoadCollection(*gCatalogue, gMedia, pwk::StoreClearing::kTenBlanks);
+  pwk::RewriteCollection(*gCatalogue, gMedia, static_cast<int>(loaded.size()));
   Check(Load() == loaded, "a rewrite loads back the same entries");
 
   // A 26 further back than the last 128 bytes keeps an appended entry out of reach.
   if (bytes.find('\x1a') == std::string_view::npos) {
     WriteFile(data, size);
-    const bool appended = pwk::AppendEntry(*gCatalogue, {"NEW", "ONE"});
+    const bool appended = pwk::AppendEntry(*gCatalogue, gMedia, {"NEW", "ONE"});
     // A full collection refuses the entry and stays as it was.
     Check(appended == (loaded.size() < static_cast<size_t>(gCatalogue->settings.max_entries)),
           "an append is refused exactly when the collection is full");

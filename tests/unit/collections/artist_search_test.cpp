@@ -47,20 +47,18 @@ const Entries kCollection = {
 
 class ArtistSearchTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    BindMedia(cat.CurrentMedia, 'D');
-    drive.Write("CDDATA.DAT", CollectionBytes(kCollection));
-  }
+  void SetUp() override { drive.Write("CDDATA.DAT", CollectionBytes(kCollection)); }
   std::string Printed() const { return drive.Exists("LPT1.PRN") ? drive.Read("LPT1.PRN") : ""; }
 
   testing::TempDrive drive;
   testing::HeadlessConsole screen;
   testing::TestCatalogue cat{screen.console, drive};
+  const MediaType& media = MediaByLetter('D');
 };
 
 TEST_F(ArtistSearchTest, FindsTheExactArtistTypedInAnyCase) {
   screen.Type("beatles\r");
-  ASSERT_FALSE(RunsToTheEnd([&] { ArtistSearch(cat); }));  // waits on the first page
+  ASSERT_FALSE(RunsToTheEnd([&] { ArtistSearch(cat, media); }));  // waits on the first page
   EXPECT_EQ(screen.Text(6, 5, 27), "Search Parameter :  BEATLES");
   EXPECT_EQ(screen.At(26, 5).attr, (Attribute{kWhite, kBlue, true}));
   EXPECT_EQ(screen.At(6, 5).attr, (Attribute{kYellow, kBlue, false}));
@@ -85,7 +83,7 @@ TEST_F(ArtistSearchTest, FindsTheExactArtistTypedInAnyCase) {
 
 TEST_F(ArtistSearchTest, ResultScreenFrameAndPrompt) {
   screen.Type("abba\r\r");
-  ASSERT_FALSE(RunsToTheEnd([&] { ArtistSearch(cat); }));  // waits at the action prompt
+  ASSERT_FALSE(RunsToTheEnd([&] { ArtistSearch(cat, media); }));  // waits at the action prompt
   EXPECT_EQ(screen.Text(32, 2, 17), "Search for Artist");
   EXPECT_EQ(screen.At(1, 1).attr.bg, kLightGrey);
   EXPECT_EQ(screen.Text(3, 8, 11), "Artist Name");
@@ -109,7 +107,7 @@ TEST_F(ArtistSearchTest, ResultScreenFrameAndPrompt) {
 }
 
 TEST_F(ArtistSearchTest, InputScreenAsDrawn) {
-  ASSERT_FALSE(RunsToTheEnd([&] { ArtistSearch(cat); }));  // waits in the input field
+  ASSERT_FALSE(RunsToTheEnd([&] { ArtistSearch(cat, media); }));  // waits in the input field
   EXPECT_EQ(screen.Text(13, 6, 55), "  Enter the Artists Name you would like to search for. ");
   EXPECT_EQ(screen.At(11, 6), (Cell{'*', {kWhite, kBlue, true}}));
   EXPECT_EQ(screen.At(71, 6), (Cell{'*', {kWhite, kBlue, true}}));
@@ -140,7 +138,7 @@ TEST_F(ArtistSearchTest, BlanksKeepTheForegroundSetBefore) {
       {1, 4, {kBlue, kBlue, false}},       {50, 11, {kYellow, kCyan, false}},
       {40, 18, {kWhite, kGreen, false}},
   };
-  ASSERT_FALSE(RunsToTheEnd([&] { ArtistSearch(cat); }));  // waits in the input field
+  ASSERT_FALSE(RunsToTheEnd([&] { ArtistSearch(cat, media); }));  // waits in the input field
   for (const Case& c : input)
     EXPECT_EQ(screen.At(c.column, c.row), (Cell{' ', c.attr})) << c.column << "," << c.row;
   screen.Type("abba\r");
@@ -149,7 +147,7 @@ TEST_F(ArtistSearchTest, BlanksKeepTheForegroundSetBefore) {
       {20, 8, {kWhite, kCyan, true}},      {80, 8, {kBlue, kBlue, false}},
       {2, 22, {kYellow, kBlack, false}},
   };
-  ASSERT_FALSE(RunsToTheEnd([&] { ArtistSearch(cat); }));  // waits on the first page
+  ASSERT_FALSE(RunsToTheEnd([&] { ArtistSearch(cat, media); }));  // waits on the first page
   for (const Case& c : result)
     EXPECT_EQ(screen.At(c.column, c.row), (Cell{' ', c.attr})) << c.column << "," << c.row;
 }
@@ -171,7 +169,7 @@ TEST_F(ArtistSearchTest, ElevenMatchesToAPage) {
     if (c.pages > 0) {
       screen.keys.keys.clear();
       screen.Type("abba\r").Type(std::string(c.pages - 1, '\r')).Press(kEsc);
-      EXPECT_FALSE(RunsToTheEnd([&] { ArtistSearch(cat); }));
+      EXPECT_FALSE(RunsToTheEnd([&] { ArtistSearch(cat, media); }));
       EXPECT_EQ(screen.Text(53, 23, 21), "Hit Enter for more...");
       int last_page_first = (c.pages - 1) * 11 + 1;
       std::string first_title = "TITLE " + std::to_string(last_page_first) + " ";
@@ -184,13 +182,13 @@ TEST_F(ArtistSearchTest, ElevenMatchesToAPage) {
     }
     screen.keys.keys.clear();
     screen.Type("abba\r").Type(std::string(c.pages, '\r')).Press(kEsc);
-    EXPECT_TRUE(RunsToTheEnd([&] { ArtistSearch(cat); }));
+    EXPECT_TRUE(RunsToTheEnd([&] { ArtistSearch(cat, media); }));
   }
 }
 
 TEST_F(ArtistSearchTest, EmptyParameterFindsEntriesWithAnEmptyArtist) {
   screen.Type("\r\rP").Press(kEsc);
-  ASSERT_TRUE(RunsToTheEnd([&] { ArtistSearch(cat); }));
+  ASSERT_TRUE(RunsToTheEnd([&] { ArtistSearch(cat, media); }));
   EXPECT_EQ(Printed(), PrintoutHead("") + "   NO ARTIST\r\n   \r\n");
 }
 
@@ -217,7 +215,7 @@ TEST_F(ArtistSearchTest, PrintsTheMatchesEachTimePIsPressed) {
     screen.Type("Beatles\r\r");
     c.keys(screen);
     screen.Press('0');
-    ASSERT_TRUE(RunsToTheEnd([&] { ArtistSearch(cat); }));
+    ASSERT_TRUE(RunsToTheEnd([&] { ArtistSearch(cat, media); }));
     std::string expected;
     for (int i = 0; i < c.printouts; ++i) expected += listing;
     EXPECT_EQ(Printed(), expected);
@@ -226,7 +224,7 @@ TEST_F(ArtistSearchTest, PrintsTheMatchesEachTimePIsPressed) {
 
 TEST_F(ArtistSearchTest, NoMatchPrintsTheHeadOnly) {
   screen.Type("nobody\rP").Press(kEsc);
-  ASSERT_TRUE(RunsToTheEnd([&] { ArtistSearch(cat); }));
+  ASSERT_TRUE(RunsToTheEnd([&] { ArtistSearch(cat, media); }));
   EXPECT_EQ(Printed(), PrintoutHead("NOBODY"));
 }
 
@@ -236,7 +234,7 @@ TEST_F(ArtistSearchTest, LongLinesAndLongInputCompareOnThirtyCharacters) {
                                              {thirty, "EXACT"},
                                              {thirty.substr(0, 29), "SHORT"}}));
   screen.Type(thirty + "typed too\r\rP").Press(kEsc);
-  ASSERT_TRUE(RunsToTheEnd([&] { ArtistSearch(cat); }));
+  ASSERT_TRUE(RunsToTheEnd([&] { ArtistSearch(cat, media); }));
   EXPECT_EQ(Printed(), PrintoutHead(thirty) + thirty + "   " + std::string(45, 'T') + "\r\n" +
                            thirty + "   EXACT\r\n");
 }
@@ -247,7 +245,7 @@ TEST_F(ArtistSearchTest, MatchesPastTheStoreAreNotKept) {
   for (int i = 1; i <= 520; ++i) entries.push_back({"ABBA", "T" + std::to_string(i)});
   drive.Write("CDDATA.DAT", CollectionBytes(entries));
   screen.Type("abba\r").Type(std::string(46, '\r')).Type("P").Press(kEsc);  // 500 / 11 pages
-  ASSERT_TRUE(RunsToTheEnd([&] { ArtistSearch(cat); }));
+  ASSERT_TRUE(RunsToTheEnd([&] { ArtistSearch(cat, media); }));
   std::string expected = PrintoutHead("ABBA");
   for (int i = 1; i <= 500; ++i) expected += "ABBA   T" + std::to_string(i) + "\r\n";
   EXPECT_EQ(Printed(), expected);
@@ -257,7 +255,7 @@ TEST_F(ArtistSearchTest, MissingFileStopsWithError2) {
   std::filesystem::remove(drive.Data("CDDATA.DAT"));
   screen.Type("abba\r");
   try {
-    ArtistSearch(cat);
+    ArtistSearch(cat, media);
     FAIL() << "the search went on without its file";
   } catch (const ProgramStop& stop) {
     EXPECT_EQ(stop.exit_code, kErrFileNotFound);

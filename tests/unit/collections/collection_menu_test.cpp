@@ -21,7 +21,6 @@ using testing::ShotKeys;
 class CollectionMenuTest : public ::testing::Test {
  protected:
   CollectionMenuTest() {
-    BindMedia(cat.CurrentMedia, 'A');
     drive.Write("ALDATA.DAT", "ABBA\r\nWATERLOO\r\n");
     drive.Write("CONFIG.DAT",
                 "JANE OWNER\r\n12 ELM STREET\r\n4B\r\nSPRINGFIELD\r\nIL\r\n62701\r\n\xeb\r\n");
@@ -33,6 +32,7 @@ class CollectionMenuTest : public ::testing::Test {
   testing::HeadlessConsole h;
   testing::TempDrive drive;
   testing::TestCatalogue cat{h.console, drive};
+  const MediaType& media = MediaByLetter('A');
 };
 
 TEST_F(CollectionMenuTest, DrawsTitleItemsAndFooter) {
@@ -61,9 +61,8 @@ TEST_F(CollectionMenuTest, DrawsTitleItemsAndFooter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    BindMedia(cat.CurrentMedia, c.media);
     h.Press(kEsc);
-    CollectionMenu(cat);
+    CollectionMenu(cat, MediaByLetter(c.media));
     EXPECT_EQ(h.Text(32, 2, static_cast<int>(c.title.size()) + 1), c.title + " ");
     EXPECT_EQ(h.At(32, 2).attr, (Attribute{kBlue, kLightGrey, false}));
     EXPECT_EQ(h.At(1, 1).ch, kBoxTopLeft);
@@ -115,7 +114,7 @@ TEST_F(CollectionMenuTest, KeysOpenTheirScreenOrOnlyRedraw) {
     SCOPED_TRACE(c.name);
     ShotKeys keys(h.console);
     for (int key : c.keys) key >= 256 ? keys.PressExtended(key - 256) : keys.Press(key);
-    CollectionMenu(cat);
+    CollectionMenu(cat, media);
     EXPECT_TRUE(keys.Done());
     for (size_t i = 0; i < keys.shots.size(); ++i) {
       const bool in_screen = static_cast<int>(i) + 1 == c.shot_in_screen;
@@ -151,7 +150,7 @@ TEST_F(CollectionMenuTest, KeysOpenTheSearchTheEditAndThePrintout) {
     SCOPED_TRACE(c.name);
     ShotKeys keys(h.console);
     c.key >= 256 ? keys.PressExtended(c.key - 256) : keys.Press(c.key);
-    EXPECT_THROW(CollectionMenu(cat), testing::OutOfKeys);
+    EXPECT_THROW(CollectionMenu(cat, media), testing::OutOfKeys);
     ASSERT_EQ(keys.shots.size(), 2u);
     EXPECT_EQ(keys.shots[1].Text(c.column, 2, static_cast<int>(c.title.size())), c.title);
   }
@@ -161,7 +160,7 @@ TEST_F(CollectionMenuTest, KeysOpenTheSearchTheEditAndThePrintout) {
     ShotKeys keys(h.console);
     key >= 256 ? keys.PressExtended(key - 256) : keys.Press(key);
     keys.Press(kEsc);
-    CollectionMenu(cat);
+    CollectionMenu(cat, media);
     cat.printer.Close();
     EXPECT_NE(drive.Read("LPT1.PRN").find("ABBA"), std::string::npos);
     EXPECT_EQ(keys.shots.back(), keys.shots.front());  // back at the menu, drawn whole
@@ -181,9 +180,9 @@ TEST_F(CollectionMenuTest, AMissingFileStopsWithTheMessageAtTheCursorOfTheMoment
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<char>(c.key));
-    BindMedia(cat.CurrentMedia, '8');  // ETDATA.DAT does not exist
+    const MediaType& missing = MediaByLetter('8');  // ETDATA.DAT does not exist
     h.Press(c.key);
-    const ProgramStop stop = testing::StopOf(h.console, [&] { CollectionMenu(cat); });
+    const ProgramStop stop = testing::StopOf(h.console, [&] { CollectionMenu(cat, missing); });
     EXPECT_EQ(stop.exit_code, kErrFileNotFound);
     EXPECT_EQ(stop.detail, "cannot open for reading: " + drive.Data("ETDATA.DAT") +
                                ": No such file or directory");

@@ -28,20 +28,18 @@ std::string Entries(int count) {
 
 class DataEntryTest : public ::testing::Test {
  protected:
-  DataEntryTest() {
-    BindMedia(cat.CurrentMedia, 'D');
-    drive.Write("CDDATA.DAT", "");
-  }
+  DataEntryTest() { drive.Write("CDDATA.DAT", ""); }
 
   testing::HeadlessConsole h;
   testing::TempDrive drive;
   testing::TestCatalogue cat{h.console, drive};
+  const MediaType& media = MediaByLetter('D');
 };
 
 TEST_F(DataEntryTest, DrawsTheForm) {
   ShotKeys keys(h.console);
   keys.Press(kEnter).Press(kEnter).Press(kEsc).Press(kEsc);
-  DataEntryScreen(cat);
+  DataEntryScreen(cat, media);
   const ScreenShot& form = keys.shots[0];  // waiting for the artist
   struct Text {
     int column, row;
@@ -113,7 +111,7 @@ TEST_F(DataEntryTest, ShowsWhatWasTypedAndStoresItUpperCased) {
     drive.Write("CDDATA.DAT", "");
     ShotKeys keys(h.console);
     keys.Type(c.artist).Press(kEnter).Type(c.title).Press(kEnter).Press('S').Press(kEsc);
-    DataEntryScreen(cat);
+    DataEntryScreen(cat, media);
     const ScreenShot& bar = keys.shots[keys.shots.size() - 2];
     EXPECT_EQ(bar.Text(28, 11, 43), c.shown_artist + std::string(43 - c.shown_artist.size(), ' '));
     EXPECT_EQ(bar.Text(20, 12, 51), c.shown_title + std::string(51 - c.shown_title.size(), ' '));
@@ -143,7 +141,7 @@ TEST_F(DataEntryTest, ChoiceBarKeys) {
     keys.Type("queen").Press(kEnter).Type("jazz").Press(kEnter);
     for (int key : c.bar_keys) key >= 256 ? keys.PressExtended(key - 256) : keys.Press(key);
     keys.Press(kEsc);
-    DataEntryScreen(cat);
+    DataEntryScreen(cat, media);
     EXPECT_TRUE(keys.Done());
     EXPECT_EQ(drive.Read("CDDATA.DAT"), c.file_after);
     const ScreenShot& bar = keys.shots[11];
@@ -165,7 +163,7 @@ TEST_F(DataEntryTest, AnyKeyButEscStartsANewPassWithAnEmptyForm) {
   ShotKeys keys(h.console);
   keys.Type("queen").Press(kEnter).Type("jazz").Press(kEnter).Press('S').Press(kEnter);
   keys.Type("kiss").Press(kEnter).Type("alive").Press(kEnter).Press('S').Press(kEsc);
-  DataEntryScreen(cat);
+  DataEntryScreen(cat, media);
   EXPECT_TRUE(keys.Done());
   EXPECT_EQ(drive.Read("CDDATA.DAT"), "QUEEN\r\nJAZZ\r\nKISS\r\nALIVE\r\n");
   const ScreenShot& second_form = keys.shots[13];  // waiting for the second artist
@@ -177,7 +175,7 @@ TEST_F(DataEntryTest, AFullCollectionTakesNoEntry) {
   drive.Write("CDDATA.DAT", full);
   ShotKeys keys(h.console);
   keys.Press('x').Press(kEsc);  // another pass, refused again, then leave
-  DataEntryScreen(cat);
+  DataEntryScreen(cat, media);
   EXPECT_TRUE(keys.Done());
   EXPECT_EQ(drive.Read("CDDATA.DAT"), full);
   const ScreenShot& refused = keys.shots.back();
@@ -193,7 +191,7 @@ TEST_F(DataEntryTest, TheFiveHundredthEntryIsTakenAndTheNextRefused) {
   drive.Write("CDDATA.DAT", Entries(MaxEntries - 1));
   ShotKeys keys(h.console);
   keys.Type("last").Press(kEnter).Type("one").Press(kEnter).Press('S').Press(kEnter).Press(kEsc);
-  DataEntryScreen(cat);
+  DataEntryScreen(cat, media);
   EXPECT_TRUE(keys.Done());
   EXPECT_EQ(drive.Read("CDDATA.DAT"), Entries(MaxEntries - 1) + "LAST\r\nONE\r\n");
   EXPECT_EQ(keys.shots.back().Text(7, 11, 25), "This collection holds 500");
@@ -216,13 +214,12 @@ TEST_F(DataEntryTest, TheFullLineSaysWhatTheFileHoldsAndWhatTheSettingAllows) {
     host::FixedClock clock(testing::kTestDay);
     Catalogue full_cat(fresh.console, clock, drive.Drives(), {},
                        Settings{PrinterCharset::kCp437, c.max_entries});
-    BindMedia(full_cat.CurrentMedia, 'D');
     std::string bytes;
     for (int i = 0; i < c.held; ++i) bytes += "A\r\nB\r\n";
     drive.Write("CDDATA.DAT", bytes);
     ShotKeys keys(fresh.console);
     keys.Press(kEsc);
-    DataEntryScreen(full_cat);
+    DataEntryScreen(full_cat, media);
     EXPECT_TRUE(keys.Done());
     EXPECT_EQ(drive.Read("CDDATA.DAT"), bytes);
     const ScreenShot& refused = keys.shots.back();
@@ -232,11 +229,11 @@ TEST_F(DataEntryTest, TheFullLineSaysWhatTheFileHoldsAndWhatTheSettingAllows) {
 }
 
 TEST_F(DataEntryTest, SavesIntoTheBoundFile) {
-  BindMedia(cat.CurrentMedia, 'W');
+  const MediaType& wishes = MediaByLetter('W');
   drive.Write("WISHFILE.DAT", "");
   ShotKeys keys(h.console);
   keys.Type("cher").Press(kEnter).Type("believe").Press(kEnter).Press('S').Press(kEsc);
-  DataEntryScreen(cat);
+  DataEntryScreen(cat, wishes);
   EXPECT_EQ(keys.shots[0].Text(3, 23, 16), "Media: Wish List");
   EXPECT_EQ(drive.Read("WISHFILE.DAT"), "CHER\r\nBELIEVE\r\n");
   EXPECT_EQ(drive.Read("CDDATA.DAT"), "");
@@ -245,17 +242,19 @@ TEST_F(DataEntryTest, SavesIntoTheBoundFile) {
 TEST_F(DataEntryTest, FailuresStopAndKeepTheFile) {
   h.Type("a").Press(kEnter).Type("b").Press(kEnter).Press('S');
   drive.Write("CDDATA.DAT", "ABBA\r\nWATERLOO\r\n");
-  EXPECT_EQ(
-      testing::WithWriteFault(
-          {4, ENOSPC},
-          [&] { return testing::StopOf(h.console, [&] { DataEntryScreen(cat); }).exit_code; }),
-      kErrDiskWrite)
+  EXPECT_EQ(testing::WithWriteFault(
+                {4, ENOSPC},
+                [&] {
+                  return testing::StopOf(h.console, [&] { DataEntryScreen(cat, media); }).exit_code;
+                }),
+            kErrDiskWrite)
       << "the save did not stop";
   EXPECT_EQ(drive.Read("CDDATA.DAT"), "ABBA\r\nWATERLOO\r\n");
   EXPECT_EQ(h.Text(3, 24, 18), "Runtime error 101 ");
 
   std::remove(drive.Data("CDDATA.DAT").c_str());
-  EXPECT_EQ(testing::StopOf(h.console, [&] { DataEntryScreen(cat); }).exit_code, kErrFileNotFound)
+  EXPECT_EQ(testing::StopOf(h.console, [&] { DataEntryScreen(cat, media); }).exit_code,
+            kErrFileNotFound)
       << "a missing file did not stop";
 }
 

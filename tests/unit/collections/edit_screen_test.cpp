@@ -40,13 +40,11 @@ struct Look {
 
 class EditScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override { BindMedia(cat.CurrentMedia, 'D'); }
-
   void Store(const Entries& entries) { drive.Write("CDDATA.DAT", FileOf(entries)); }
   std::string File() const { return drive.Read("CDDATA.DAT"); }
 
   // Runs the screen until it waits for a key the script does not have.
-  void RunUntilWaiting() { EXPECT_THROW(EditScreen(cat), OutOfKeys); }
+  void RunUntilWaiting() { EXPECT_THROW(EditScreen(cat, media), OutOfKeys); }
 
   void ExpectLooks(const std::vector<Look>& looks) {
     for (const Look& look : looks) {
@@ -66,6 +64,7 @@ class EditScreenTest : public ::testing::Test {
   TempDrive drive;
   HeadlessConsole h;
   testing::TestCatalogue cat{h.console, drive};
+  const MediaType& media = MediaByLetter('D');
 };
 
 const Entries kThree = {{"ABBA", "WATERLOO"}, {"QUEEN", "INNUENDO"}, {"U2", "WAR"}};
@@ -111,7 +110,7 @@ TEST_F(EditScreenTest, TitleBandIsClearedInTheCallersForeground) {
     Store(kThree);
     fresh.console.SetForeground(inherited);
     fresh.console.SetBackground(kBlack);
-    EXPECT_THROW(EditScreen(cat), OutOfKeys);
+    EXPECT_THROW(EditScreen(cat, media), OutOfKeys);
     for (int x : {2, 34, 46, 79}) {
       SCOPED_TRACE(x);
       EXPECT_EQ(fresh.At(x, 2).ch, ' ');
@@ -152,7 +151,7 @@ TEST_F(EditScreenTest, FindsTheTitleOnlyWhenTypedExactly) {
     HeadlessConsole& fresh = h.Fresh();
     Store(file);
     fresh.Type(c.typed).Press(kEnter);
-    EXPECT_THROW(EditScreen(cat), OutOfKeys);
+    EXPECT_THROW(EditScreen(cat, media), OutOfKeys);
     EXPECT_EQ(fresh.Text(7, 12, 9) == "rtist >> ", c.found);
     EXPECT_EQ(fresh.Text(31, 12, 17) == "No Match Found!!!", !c.found);
     if (c.found) {
@@ -190,7 +189,7 @@ TEST_F(EditScreenTest, NoMatchLayoutAndOnlyEscLeaves) {
 
   HeadlessConsole& again = h.Fresh();
   again.Type("help").Press(kEnter).Press('0').Press(kEnter).Type("sx").Press(kEsc);
-  EditScreen(cat);
+  EditScreen(cat, media);
   EXPECT_TRUE(again.keys.keys.empty()) << "a key other than Esc left the screen";
   EXPECT_EQ(File(), FileOf(kThree));
 }
@@ -248,7 +247,7 @@ TEST_F(EditScreenTest, DeleteLeavesTheOthersInOrder) {
     HeadlessConsole& fresh = h.Fresh();
     Store(c.file);
     fresh.Type(c.typed).Press(kEnter).Press('d').Press(kEsc);
-    EditScreen(cat);
+    EditScreen(cat, media);
     EXPECT_EQ(File(), FileOf(c.left));
   }
 }
@@ -297,7 +296,7 @@ TEST_F(EditScreenTest, ChoiceKeysWriteTheFile) {
     fresh.Type("waterloo").Press(kEnter);
     for (KeyEvent key : c.keys) fresh.keys.keys.push_back(key);
     fresh.Press(kEsc);
-    EditScreen(cat);
+    EditScreen(cat, media);
     EXPECT_TRUE(fresh.keys.keys.empty());
     EXPECT_EQ(File(), c.after);
   }
@@ -328,7 +327,7 @@ TEST_F(EditScreenTest, SaveAndDeleteMessages) {
     HeadlessConsole& fresh = h.Fresh();
     Store(kThree);
     fresh.Type("war").Press(kEnter).Press(c.key);
-    EXPECT_THROW(EditScreen(cat), OutOfKeys);
+    EXPECT_THROW(EditScreen(cat, media), OutOfKeys);
     const std::string blank(71, ' ');
     EXPECT_EQ(fresh.Text(26, 8, static_cast<int>(c.message.size())), c.message);
     const Attribute& attr = fresh.At(26, 8).attr;
@@ -354,7 +353,7 @@ TEST_F(EditScreenTest, FullDiskKeepsTheOldFileWhole) {
   Store(kThree);
   h.Type("war").Press(kEnter).Press('T').Type("new").Press(kEnter).Press('S');
   const ProgramStop stop = testing::WithWriteFault(
-      {10, ENOSPC}, [&] { return testing::StopOf(h.console, [&] { EditScreen(cat); }); });
+      {10, ENOSPC}, [&] { return testing::StopOf(h.console, [&] { EditScreen(cat, media); }); });
   EXPECT_EQ(stop.exit_code, kErrDiskWrite) << "the save did not stop the program";
   EXPECT_EQ(stop.message.substr(0, 21), "Runtime error 101 at ");
   EXPECT_EQ(File(), FileOf(kThree));
@@ -369,7 +368,7 @@ TEST_F(EditScreenTest, FullDiskKeepsTheOldFileWhole) {
 TEST_F(EditScreenTest, MissingFileStopsWithErrorTwo) {
   h.Type("war").Press(kEnter);
   try {
-    EditScreen(cat);
+    EditScreen(cat, media);
     ADD_FAILURE() << "no stop";
   } catch (const ProgramStop& stop) {
     EXPECT_EQ(stop.exit_code, kErrFileNotFound);
@@ -401,7 +400,7 @@ TEST_F(EditScreenTest, EntriesPastTheFiveHundredthAreKept) {
     fresh.Type(c.typed).Press(kEnter);
     for (int key : c.keys) fresh.Press(key);
     fresh.Press(kEsc);
-    EditScreen(cat);
+    EditScreen(cat, media);
     EXPECT_EQ(File(), FileOf(c.after));
   }
 }

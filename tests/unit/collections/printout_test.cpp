@@ -75,7 +75,6 @@ class PrintoutTest : public ::testing::Test {
     // As the program does: a spooler that goes away gives EPIPE, not a dead program.
     std::signal(SIGPIPE, SIG_IGN);
     drive.Write("CONFIG.DAT", kConfig);
-    BindMedia(cat.CurrentMedia, 'D');
   }
   std::string Printed() const { return drive.Exists("LPT1.PRN") ? drive.Read("LPT1.PRN") : ""; }
   void Collection(std::string_view file, const Entries& entries) {
@@ -85,6 +84,7 @@ class PrintoutTest : public ::testing::Test {
   testing::TempDrive drive;
   testing::HeadlessConsole screen;
   testing::TestCatalogue cat{screen.console, drive};
+  const MediaType& media = MediaByLetter('D');
 };
 
 const Entries kSmallCollection = {
@@ -102,7 +102,7 @@ const Entries kSmallCollection = {
 TEST_F(PrintoutTest, PrintsTheWholeListingByteForByteAndChangesNoFile) {
   Collection("CDDATA.DAT", kSmallCollection);
   const std::string collection = drive.Read("CDDATA.DAT");
-  AlphabeticalPrintout(cat);
+  AlphabeticalPrintout(cat, media);
   EXPECT_EQ(Printed(), Fixture("compact_discs.prn"));
   EXPECT_EQ(drive.Read("CDDATA.DAT"), collection);
   EXPECT_EQ(drive.Read("CONFIG.DAT"), kConfig);
@@ -110,8 +110,8 @@ TEST_F(PrintoutTest, PrintsTheWholeListingByteForByteAndChangesNoFile) {
 
 TEST_F(PrintoutTest, RunningTwicePrintsTwoIdenticalListings) {
   Collection("CDDATA.DAT", kSmallCollection);
-  AlphabeticalPrintout(cat);
-  AlphabeticalPrintout(cat);
+  AlphabeticalPrintout(cat, media);
+  AlphabeticalPrintout(cat, media);
   const std::string once = Fixture("compact_discs.prn");
   EXPECT_EQ(Printed(), once + once);
 }
@@ -126,7 +126,7 @@ TEST_F(PrintoutTest, OrdersByThreeCharactersThenPrintsWhatTheScanLeavesOut) {
       {"A B", "11"},   {"0", "12"},    {"A\x82", "hi2"},
   };
   Collection("CDDATA.DAT", entries);
-  AlphabeticalPrintout(cat);
+  AlphabeticalPrintout(cat, media);
   // The scan's order, then what it leaves out by its three characters as bytes.
   const std::vector<std::string> expected = {
       "0",          "10CC", ":COLON", "@AT",      "A B",    "A!",    "BEATLES",
@@ -183,7 +183,7 @@ TEST_F(PrintoutTest, PrintsEveryEntryOnceTheScansOrderFirst) {
   for (size_t i = 0; i < std::size(leads); ++i)
     entries.push_back({leads[i], "T" + std::to_string(i + 1)});
   Collection("CDDATA.DAT", entries);
-  LoadCollection(cat, StoreClearing::kEmpty);
+  LoadCollection(cat, media, StoreClearing::kEmpty);
   const int count = static_cast<int>(entries.size());
   std::vector<std::string> expected;
   for (int slot : testing::PrintoutScan(cat.store, count)) {
@@ -192,7 +192,7 @@ TEST_F(PrintoutTest, PrintsEveryEntryOnceTheScansOrderFirst) {
                        std::string(cat.store.Title(slot)));
   }
   const size_t scanned = testing::PrintoutScanInRange(cat.store, count).size();
-  AlphabeticalPrintout(cat);
+  AlphabeticalPrintout(cat, media);
   std::vector<std::string> lines = Lines(Printed());
   ASSERT_EQ(lines.size(), 10u + entries.size() + 8u) << "every entry printed once";
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 10, lines.begin() + 10 + count), expected);
@@ -208,7 +208,7 @@ TEST_F(PrintoutTest, PrintsEveryEntryOnceTheScansOrderFirst) {
 
 TEST_F(PrintoutTest, EmptyCollectionPrintsBannerTotalAndFooter) {
   Collection("CDDATA.DAT", {});
-  AlphabeticalPrintout(cat);
+  AlphabeticalPrintout(cat, media);
   std::vector<std::string> fixture = Lines(Fixture("compact_discs.prn"));
   std::string expected;
   for (size_t i = 0; i < 10; ++i) expected += fixture[i] + "\r\n";
@@ -241,8 +241,7 @@ TEST_F(PrintoutTest, TotalAndDateLineFollowTheMedia) {
     cat.printer.Close();
     std::filesystem::remove(drive.Data("LPT1.PRN"));
     Collection(c.file, Entries(c.entries, {"ARTIST", "TITLE"}));
-    BindMedia(cat.CurrentMedia, c.letter);
-    AlphabeticalPrintout(cat);
+    AlphabeticalPrintout(cat, MediaByLetter(c.letter));
     std::vector<std::string> lines = Lines(Printed());
     ASSERT_EQ(lines.size(), 10u + c.entries + 8u);
     EXPECT_EQ(lines[5], "              Monday, March 2, 2026" + c.date_line_end);
@@ -267,7 +266,7 @@ TEST_F(PrintoutTest, OwnerLinesComeFromTheFirstSixLinesOfTheProfile) {
     cat.printer.Close();
     std::filesystem::remove(drive.Data("LPT1.PRN"));
     drive.Write("CONFIG.DAT", c.config);
-    AlphabeticalPrintout(cat);
+    AlphabeticalPrintout(cat, media);
     std::vector<std::string> lines = Lines(Printed());
     ASSERT_EQ(lines.size(), 18u);
     EXPECT_EQ(lines[14], c.name_line);
@@ -282,7 +281,7 @@ TEST_F(PrintoutTest, PrintsEveryEntryOfALongCollectionInFileOrderWithinAKey) {
   for (int i = 1; i < kCount; ++i) entries.push_back({"ABBA", "GOLD " + std::to_string(i)});
   entries.push_back({"AAA", "LAST IN FILE"});
   Collection("CDDATA.DAT", entries);
-  AlphabeticalPrintout(cat);
+  AlphabeticalPrintout(cat, media);
   std::vector<std::string> lines = Lines(Printed());
   ASSERT_EQ(lines.size(), 10u + kCount + 8u);
   EXPECT_EQ(lines[10], std::string(27, ' ') + "AAA    LAST IN FILE");
@@ -295,7 +294,7 @@ TEST_F(PrintoutTest, ShowsTheNoticeWhilePrinting) {
   screen.console.SetForeground(kWhite);
   screen.console.SetBackground(kBlack);
   Collection("CDDATA.DAT", kSmallCollection);
-  AlphabeticalPrintout(cat);
+  AlphabeticalPrintout(cat, media);
   const std::string notice = "Please wait, alphabetizing Compact Discs ...";
   EXPECT_EQ(screen.Text(19, 12, notice.size() + 1), notice + " ");
   EXPECT_EQ(screen.At(15, 11).ch, kBoxTopLeft);
@@ -324,7 +323,7 @@ TEST_F(PrintoutTest, AsksForTheNoticeToBeShownBeforePrinting) {
   events.printed = [this] { return Printed(); };
   screen.console.SetEvents(&events);
   Collection("CDDATA.DAT", kSmallCollection);
-  AlphabeticalPrintout(cat);
+  AlphabeticalPrintout(cat, media);
   ASSERT_EQ(events.shown.size(), 1u);
   EXPECT_EQ(events.shown[0].first, "Please wait, alphabetizing Compact Discs ...");
   EXPECT_EQ(events.shown[0].second, "");
@@ -334,10 +333,10 @@ TEST_F(PrintoutTest, AsksForTheNoticeToBeShownBeforePrinting) {
 TEST_F(PrintoutTest, MissingFilesStopWithError2BeforeAnythingIsPrinted) {
   Collection("CDDATA.DAT", kSmallCollection);
   std::filesystem::remove(drive.Data("CONFIG.DAT"));
-  EXPECT_EQ(testing::StopCode(screen.console, [&] { AlphabeticalPrintout(cat); }), 2);
+  EXPECT_EQ(testing::StopCode(screen.console, [&] { AlphabeticalPrintout(cat, media); }), 2);
   drive.Write("CONFIG.DAT", kConfig);
   std::filesystem::remove(drive.Data("CDDATA.DAT"));
-  EXPECT_EQ(testing::StopCode(screen.console, [&] { AlphabeticalPrintout(cat); }), 2);
+  EXPECT_EQ(testing::StopCode(screen.console, [&] { AlphabeticalPrintout(cat, media); }), 2);
   EXPECT_EQ(Printed(), "");
 }
 
@@ -362,11 +361,10 @@ TEST_F(PrintoutTest, FailingPrinterStopsWithItsErrorAndTouchesNoDataFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::TestCatalogue printing(screen.console, drive, c.setting);
-    BindMedia(printing.CurrentMedia, 'D');
     EXPECT_EQ(testing::WithWriteFault(c.fault,
                                       [&] {
                                         return testing::StopCode(screen.console, [&] {
-                                          AlphabeticalPrintout(printing);
+                                          AlphabeticalPrintout(printing, media);
                                         });
                                       }),
               c.exit_code);
@@ -378,12 +376,11 @@ TEST_F(PrintoutTest, FailingPrinterStopsWithItsErrorAndTouchesNoDataFile) {
 TEST_F(PrintoutTest, SpoolerJobGetsTheListingOnceForEachPrintout) {
   const std::string spooled = drive.Root() + "/spooled.prn";
   testing::TestCatalogue spooling(screen.console, drive, "|cat >>" + spooled);
-  BindMedia(spooling.CurrentMedia, 'D');
   Collection("CDDATA.DAT", kSmallCollection);
-  AlphabeticalPrintout(spooling);
+  AlphabeticalPrintout(spooling, media);
   const std::string once = Fixture("compact_discs.prn");
   EXPECT_EQ(testing::ReadHostFile(spooled), once);
-  AlphabeticalPrintout(spooling);
+  AlphabeticalPrintout(spooling, media);
   EXPECT_EQ(testing::ReadHostFile(spooled), once + once);
 }
 

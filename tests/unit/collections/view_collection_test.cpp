@@ -93,7 +93,6 @@ std::string TitleOf(int i) {
 
 class ViewCollectionTest : public ::testing::Test {
  protected:
-  ViewCollectionTest() { BindMedia(cat.CurrentMedia, 'D'); }
   void WriteArtists(const std::vector<std::string>& artists) {
     std::string file;
     for (size_t i = 0; i < artists.size(); ++i)
@@ -111,12 +110,13 @@ class ViewCollectionTest : public ::testing::Test {
   testing::HeadlessConsole h;
   testing::TempDrive drive;
   testing::TestCatalogue cat{h.console, drive};
+  const MediaType& media = MediaByLetter('D');
 };
 
 TEST_F(ViewCollectionTest, DrawsTheScreenAndTheEndPrompt) {
   WriteArtists({"ABBA"});
   h.Press(kEsc);
-  ViewCollection(cat);
+  ViewCollection(cat, media);
   EXPECT_EQ(h.Text(33, 2, 15), "View Collection");
   EXPECT_EQ(h.At(33, 2).attr, (Attribute{kBlue, kLightGrey, false}));
   EXPECT_EQ(h.At(1, 1).attr.bg, kLightGrey);
@@ -163,7 +163,7 @@ TEST_F(ViewCollectionTest, ListsByTheFirstTwoCharactersInFileOrderWithinAKey) {
       "X ",          // T16: same key as the one-character X
   });
   h.Press(kEsc);
-  ViewCollection(cat);
+  ViewCollection(cat, media);
   // The scan's order, then what it leaves out by its two characters as bytes: A[ (65 91),
   // ^H (94 72), ab (97 98).
   EXPECT_EQ(ListedTitles(),
@@ -222,7 +222,7 @@ std::vector<std::string> EveryKindOfLead() {
 TEST_F(ViewCollectionTest, ListsEveryEntryOnceTheScansOrderFirst) {
   const std::vector<std::string> artists = EveryKindOfLead();
   WriteArtists(artists);
-  LoadCollection(cat, StoreClearing::kEmpty);
+  LoadCollection(cat, media, StoreClearing::kEmpty);
   const int count = static_cast<int>(artists.size());
   std::vector<std::string> expected;
   for (int slot : testing::ViewScan(cat.store, count))
@@ -232,7 +232,7 @@ TEST_F(ViewCollectionTest, ListsEveryEntryOnceTheScansOrderFirst) {
     if (slot != kGroupMark) scanned.push_back(TitleOf(slot));
   PageReader reader(h.console);
   h.console.SetKeySource(&reader);
-  ViewCollection(cat);
+  ViewCollection(cat, media);
   std::vector<std::string> listed;
   for (const auto& page : reader.pages) listed.insert(listed.end(), page.begin(), page.end());
   EXPECT_EQ(listed, expected);
@@ -268,7 +268,7 @@ TEST_F(ViewCollectionTest, PagesAndPrompts) {
     PageReader reader(h.console);
     reader.escape_at_page = c.escape_at_page;
     h.console.SetKeySource(&reader);
-    ViewCollection(cat);
+    ViewCollection(cat, media);
     EXPECT_EQ(reader.page_prompts, c.page_prompts);
     if (c.page_sizes.empty()) {
       EXPECT_EQ(reader.pages.size(), 32u);
@@ -286,7 +286,7 @@ TEST_F(ViewCollectionTest, ContinueShowsTheNextEntryAloneOnRowSeven) {
   std::vector<std::string> artists(17, "BEATLES");
   WriteArtists(artists);
   h.Press('x').Press('C').Press(kEsc);  // x is ignored at the page prompt
-  ViewCollection(cat);
+  ViewCollection(cat, media);
   EXPECT_EQ(ListedTitles(), (std::vector<std::string>{TitleOf(17)}));
   EXPECT_EQ(h.Text(3, 7, 7), "BEATLES");
   EXPECT_EQ(h.keys.waits, 3);
@@ -307,7 +307,7 @@ TEST_F(ViewCollectionTest, ThePagePromptReadsEscapeExitAndContinue) {
     EXPECT_EQ(h.console.CursorRow(), 24);
   };
   h.console.SetKeySource(&reader);
-  ViewCollection(cat);
+  ViewCollection(cat, media);
   EXPECT_EQ(reader.page_prompts, 1);
 }
 
@@ -320,7 +320,7 @@ TEST_F(ViewCollectionTest, PleaseWaitFollowsEveryCompletedFirstCharacter) {
   BellSnapshots bells(h.console);
   h.console.SetEvents(&bells);
   h.Press(kEsc);
-  ViewCollection(cat);
+  ViewCollection(cat, media);
   ASSERT_EQ(bells.rows.size(), 2u);
   for (int column = 63; column <= 76; ++column) EXPECT_EQ(bells.rows[0][column - 1].ch, ' ');
   std::string notice;
@@ -340,7 +340,7 @@ TEST_F(ViewCollectionTest, PleaseWaitFollowsEachGroupOfTheLeftOutEntriesToo) {
   BellSnapshots bells(h.console);
   h.console.SetEvents(&bells);
   h.Press('C').Press(kEsc);
-  ViewCollection(cat);
+  ViewCollection(cat, media);
   ASSERT_EQ(bells.rows.size(), 2u);
   auto notice = [&](const std::vector<Cell>& row) {
     std::string text;
@@ -354,7 +354,7 @@ TEST_F(ViewCollectionTest, PleaseWaitFollowsEachGroupOfTheLeftOutEntriesToo) {
 TEST_F(ViewCollectionTest, AMissingFileStops) {
   h.Press(kEsc);
   try {
-    ViewCollection(cat);
+    ViewCollection(cat, media);
     ADD_FAILURE() << "the view did not stop";
   } catch (const ProgramStop& stop) {
     EXPECT_EQ(stop.exit_code, kErrFileNotFound);
@@ -378,9 +378,9 @@ std::string RandomArtist(std::mt19937& random, bool printable_only) {
 }
 
 // A watcher of the load and an order counted afterwards hand out the same listing.
-std::vector<int> WatchedOrder(Catalogue& cat, int count) {
+std::vector<int> WatchedOrder(Catalogue& cat, const MediaType& media, int count) {
   ViewOrder order(cat.store);
-  EXPECT_EQ(LoadCollection(cat, StoreClearing::kEmpty, &order, StoreUse::kReadOnly), count);
+  EXPECT_EQ(LoadCollection(cat, media, StoreClearing::kEmpty, &order, StoreUse::kReadOnly), count);
   order.Start(count);
   return Listed(order);
 }
@@ -396,7 +396,7 @@ TEST(ViewOrder, AgreesWithThePlainScanOnRandomCollections) {
   testing::HeadlessConsole console;
   testing::TempDrive drive;
   testing::TestCatalogue cat(console.console, drive);
-  BindMedia(cat.CurrentMedia, 'D');
+  const MediaType& media = MediaByLetter('D');
   std::mt19937 random(20260302);
   for (int round = 0; round < 3000; ++round) {
     // Now and then a collection past the 500 slots, or past what one batch of the order
@@ -419,8 +419,8 @@ TEST(ViewOrder, AgreesWithThePlainScanOnRandomCollections) {
     std::string file;
     for (int i = 0; i < count; ++i) file += artist() + "\r\nT\r\n";
     drive.Write("CDDATA.DAT", file);
-    const std::vector<int> watched = WatchedOrder(cat, count);
-    ASSERT_EQ(LoadCollection(cat, StoreClearing::kEmpty), count);
+    const std::vector<int> watched = WatchedOrder(cat, media, count);
+    ASSERT_EQ(LoadCollection(cat, media, StoreClearing::kEmpty), count);
     EntryStore& store = cat.store;
     const std::vector<int> reference = testing::ViewScan(store, count);
     ASSERT_EQ(watched, reference) << "round " << round << ", watching the load";
@@ -441,7 +441,7 @@ TEST(ViewOrder, AgreesWithThePlainScanOnLargeCollections) {
   testing::HeadlessConsole console;
   testing::TempDrive drive;
   testing::TestCatalogue cat(console.console, drive);
-  BindMedia(cat.CurrentMedia, 'D');
+  const MediaType& media = MediaByLetter('D');
   std::mt19937 random(14);
   const struct {
     int count;
@@ -453,8 +453,8 @@ TEST(ViewOrder, AgreesWithThePlainScanOnLargeCollections) {
     std::string file;
     for (int i = 0; i < c.count; ++i) file += pool[random() % pool.size()] + "\r\nT\r\n";
     drive.Write("CDDATA.DAT", file);
-    const std::vector<int> watched = WatchedOrder(cat, c.count);
-    ASSERT_EQ(LoadCollection(cat, StoreClearing::kEmpty), c.count);
+    const std::vector<int> watched = WatchedOrder(cat, media, c.count);
+    ASSERT_EQ(LoadCollection(cat, media, StoreClearing::kEmpty), c.count);
     ASSERT_TRUE(watched == testing::ViewScan(cat.store, c.count))
         << c.count << " entries of " << c.distinct << " artists";
   }
@@ -467,7 +467,7 @@ TEST_F(ViewCollectionTest, ScreenPagesAgreeWithTheFullScanOnRandomCollections) {
     std::vector<std::string> artists;
     for (int i = 0; i < count; ++i) artists.push_back(RandomArtist(random, true));
     WriteArtists(artists);
-    LoadCollection(cat, StoreClearing::kEmpty);
+    LoadCollection(cat, media, StoreClearing::kEmpty);
     std::vector<std::vector<std::string>> expected(1);
     for (int slot : testing::ViewScan(cat.store, count)) {
       if (slot == kGroupMark) continue;
@@ -476,7 +476,7 @@ TEST_F(ViewCollectionTest, ScreenPagesAgreeWithTheFullScanOnRandomCollections) {
     }
     PageReader reader(h.console);
     h.console.SetKeySource(&reader);
-    ViewCollection(cat);
+    ViewCollection(cat, media);
     ASSERT_EQ(reader.pages, expected) << "round " << round;
   }
 }

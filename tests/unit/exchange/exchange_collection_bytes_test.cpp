@@ -50,7 +50,7 @@ TEST(WithEntriesAdded, LoadsAsTheOldEntriesThenTheNewOnes) {
   testing::TempDrive drive;
   testing::HeadlessConsole screen;
   testing::TestCatalogue cat(screen.console, drive);
-  BindMedia(cat.CurrentMedia, 'D');
+  const MediaType& media = MediaByLetter('D');
   // A text may begin with 10, which the 10 of a line end before it must not take.
   const std::vector<Entry> added = {{"\nNEW", "ONE"}, {"", ""}, {"LAST", "\x0A"}};
   for (const auto& [name, bytes] : FileFixtures()) {
@@ -61,7 +61,7 @@ TEST(WithEntriesAdded, LoadsAsTheOldEntriesThenTheNewOnes) {
     // What data entry makes of the file, one entry after the other, loads the same.
     const std::vector<Entry> typed(added.begin() + 1, added.end());
     drive.Write("CDDATA.DAT", bytes);
-    for (const Entry& entry : typed) AppendEntry(cat, entry);
+    for (const Entry& entry : typed) AppendEntry(cat, media, entry);
     const Pairs appended = Loaded(drive, drive.Read("CDDATA.DAT"));
     EXPECT_EQ(Loaded(drive, WithEntriesAdded(bytes, typed)), appended) << name;
   }

@@ -2,6 +2,7 @@
 // of each record and of each fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,12 +14,48 @@ namespace {
 
 using Records = std::vector<std::pair<int, std::vector<std::string>>>;
 
+// Hands its bytes on a few at a time, so that a line end, a character or a field falls
+// across two pieces.
+class TrickleSource : public ByteSource {
+ public:
+  TrickleSource(std::string_view bytes, size_t step) : bytes_(bytes), step_(step) {}
+  size_t Read(char* to, size_t n) override {
+    n = std::min({n, step_, bytes_.size()});
+    std::copy_n(bytes_.data(), n, to);
+    bytes_.remove_prefix(n);
+    return n;
+  }
+
+ private:
+  std::string_view bytes_;
+  size_t step_;
+};
+
+// The records and the failure, the same whether the bytes come whole or a byte at a time.
 Records ReadAll(std::string_view bytes, std::optional<CsvFailure>* failure = nullptr) {
   Records records;
   std::optional<CsvFailure> result = ReadCsv(bytes, [&](const CsvRecord& record) {
     records.emplace_back(record.line, record.fields);
     return true;
   });
+  // Large inputs in pieces of a few KiB, not bytes: the point is the seams, not the count.
+  const std::vector<size_t> steps =
+      bytes.size() < 4096 ? std::vector<size_t>{1, 2, 3} : std::vector<size_t>{4093};
+  for (size_t step : steps) {
+    Records trickled;
+    TrickleSource source(bytes, step);
+    std::optional<CsvFailure> again = ReadCsv(source, [&](const CsvRecord& record) {
+      trickled.emplace_back(record.line, record.fields);
+      return true;
+    });
+    SCOPED_TRACE("read " + std::to_string(step) + " bytes at a time");
+    EXPECT_EQ(trickled, records);
+    EXPECT_EQ(again.has_value(), result.has_value());
+    if (again && result) {
+      EXPECT_EQ(again->line, result->line);
+      EXPECT_EQ(again->problem, result->problem);
+    }
+  }
   if (failure != nullptr) *failure = result;
   return records;
 }
@@ -42,6 +79,19 @@ TEST(ReadCsv, FieldsAndTheLinesTheirRecordsStartOn) {
       {"a field over two lines",
        "\"one\r\ntwo\",x\r\nnext\r\n",
        {{1, {"one\r\ntwo", "x"}}, {3, {"next"}}}},
+      {"characters of two to four bytes",
+       "\u00F6,\u2605\r\n\U0001F600\r\n",
+       {{1, {"\u00F6", "\u2605"}}, {2, {"\U0001F600"}}}},
+      {"a header separated by semicolons",
+       "media;artist;title\r\ncd;\"a;b\";c,d\r\n",
+       {{1, {"media", "artist", "title"}}, {2, {"cd", "a;b", "c,d"}}}},
+      {"a header separated by tabs",
+       "media\tartist\ttitle\ncd\ta, b\tc;d\n",
+       {{1, {"media", "artist", "title"}}, {2, {"cd", "a, b", "c;d"}}}},
+      {"commas win a tie", "a;b,c\r\n", {{1, {"a;b", "c"}}}},
+      {"a quoted separator of the header counts for nothing",
+       "\"a;b;c\",d\r\n",
+       {{1, {"a;b;c", "d"}}}},
   };
   for (const auto& c : cases) {
     std::optional<CsvFailure> failure;
@@ -62,14 +112,43 @@ TEST(ReadCsv, FaultsNameTheirLine) {
       {"text after a closing quote", "h\r\n\"ab\"c,d\r\n", 2, "unbalanced quote"},
       {"a field opened lines before the fault", "h\r\n\"x\r\ny\"z\r\n", 2, "unbalanced quote"},
       {"code page 437 bytes", "h\r\nok\r\nBj\x94rk\r\n", 3, "invalid UTF-8"},
+      {"a character cut short at the end", "h\r\nab\xC3", 2, "invalid UTF-8"},
+      {"a NUL byte", std::string("h\r\nok\r\na\0b\r\n", 11), 3, "a NUL byte"},
+      {"a field longer than 1 MiB", "h\r\n" + std::string(kFieldMax + 1, 'x') + "\r\n", 2,
+       "a field longer than 1 MiB (1048576 bytes)"},
+      {"a quoted field longer than 1 MiB, over lines",
+       "h\r\n\"" + std::string(kFieldMax / 2, 'x') + "\n" + std::string(kFieldMax / 2, 'y') +
+           "\"\r\n",
+       2, "a field longer than 1 MiB (1048576 bytes)"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     std::optional<CsvFailure> failure;
     ReadAll(c.bytes, &failure);
     ASSERT_TRUE(failure) << c.name;
     EXPECT_EQ(failure->line, c.line) << c.name;
     EXPECT_EQ(failure->problem, c.problem) << c.name;
   }
+}
+
+TEST(ReadCsv, AFieldOfExactly1MiBAndManyFieldsInALineAreTaken) {
+  std::optional<CsvFailure> failure;
+  const Records records = ReadAll("h\r\n" + std::string(kFieldMax, 'x') + "\r\n", &failure);
+  EXPECT_FALSE(failure);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].second.at(0).size(), kFieldMax);
+  // Fields past keep_fields are counted, not kept: memory stays small for any width.
+  std::string wide = "a";
+  for (int i = 0; i < 200000; ++i) wide += ",b";
+  size_t counted = 0;
+  size_t kept = 0;
+  EXPECT_FALSE(ReadCsv(wide + "\r\n", [&](CsvRecord& record) {
+    counted = record.field_count;
+    kept = record.fields.size();
+    return true;
+  }));
+  EXPECT_EQ(counted, 200001u);
+  EXPECT_EQ(kept, 1024u);
 }
 
 TEST(ReadCsv, StopsWhereTheReaderSays) {

@@ -105,15 +105,14 @@ TEST_F(ExportTest, TheDriveWithAPwkOrTheOneChosen) {
   EXPECT_EQ(out.text, "media,artist,title\r\ncd,ON D,TITLE\r\n");
   std::filesystem::remove_all(d.Root() + "/PWK");
   EXPECT_EQ(RunExport({}, context), 3);
-  EXPECT_EQ(err.text,
-            "platterwick export: Platterwick is not installed: neither drive C nor drive D has a "
-            "\\PWK (run platterwick without arguments to install it)\n");
+  EXPECT_EQ(err.text, "platterwick export: Platterwick is not installed: there is no " +
+                          drive.Root() + "/PWK or " + d.Root() +
+                          "/PWK (platterwick installs it: choose drive C or D)\n");
   context.drive = 'D';
   err.text.clear();
   EXPECT_EQ(RunExport({}, context), 3);
-  EXPECT_EQ(err.text,
-            "platterwick export: Platterwick is not installed on drive D: it has no \\PWK (" +
-                d.Root() + "/PWK)\n");
+  EXPECT_EQ(err.text, "platterwick export: Platterwick is not installed on drive D: there is no " +
+                          d.Root() + "/PWK (platterwick --drive D installs it)\n");
 }
 
 // Texts holding every byte a text can hold: 0 to 255 but 13 (a line end) and 26 (the end
@@ -144,7 +143,7 @@ TEST_F(ExportTest, ExportThenImportAsIsGivesTheFilesBackByteForByte) {
   const std::string csv = drive.Root() + "/export.csv";
   ASSERT_EQ(Export({{}, Format::kCsv, csv}), 0) << err.text;
   for (const std::string& name : kDataFiles) drive.Write(name, "");
-  const int status = RunImport({csv, std::nullopt, true, false}, Context());
+  const int status = RunImport({csv, std::nullopt, true, false, {}}, Context());
   ASSERT_EQ(status, 0) << err.text;
   for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(drive.Read(kDataFiles[i]), files[i]);
 }

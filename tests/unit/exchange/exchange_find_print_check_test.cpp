@@ -173,8 +173,7 @@ class PrintTest : public DataTest {
     {
       testing::TestCatalogue cat(screen.console, drive);
       cat.printer.SetCharset(charset);
-      BindMedia(cat.CurrentMedia, media);
-      AlphabeticalPrintout(cat);
+      AlphabeticalPrintout(cat, MediaByLetter(media));
     }
     std::string printed = drive.Read("LPT1.PRN");
     std::filesystem::remove(drive.Data("LPT1.PRN"));
@@ -277,17 +276,17 @@ TEST_F(CheckTest, NothingOnFilesTheProgramWrote) {
   // Entries saved by data entry, and rewritten by the edit screen.
   testing::HeadlessConsole screen;
   testing::TestCatalogue cat(screen.console, drive);
-  BindMedia(cat.CurrentMedia, 'D');
-  AppendEntry(cat, {"ABBA", "GOLD"});
-  AppendEntry(cat, {"", ""});
-  BindMedia(cat.CurrentMedia, 'W');
-  AppendEntry(cat, {"QUEEN", "LIVE"});
-  LoadCollection(cat);
-  RewriteCollection(cat, 1);
+  const MediaType& discs = MediaByLetter('D');
+  const MediaType& wishes = MediaByLetter('W');
+  AppendEntry(cat, discs, {"ABBA", "GOLD"});
+  AppendEntry(cat, discs, {"", ""});
+  AppendEntry(cat, wishes, {"QUEEN", "LIVE"});
+  LoadCollection(cat, wishes);
+  RewriteCollection(cat, wishes, 1);
   // And an import into a collection that has entries and one that has none.
   const std::string csv = drive.Root() + "/new.csv";
   testing::WriteHostFile(csv, "media,artist,title\ncd,queen,innuendo\nalbum,yes,fragile\n");
-  ASSERT_EQ(RunImport({csv, std::nullopt, false, false}, Context()), 0) << err.text;
+  ASSERT_EQ(RunImport({csv, std::nullopt, false, false, {}}, Context()), 0) << err.text;
   // Only the empty entry that data entry was given is said.
   EXPECT_EQ(RunCheck(Context()), 1) << out.text;
   EXPECT_EQ(out.text, "Checking \\PWK of drive C (" + drive.Root() +

@@ -37,6 +37,18 @@ std::string DiscogsFile(const std::vector<std::string>& rows, std::string_view e
   return file;
 }
 
+// Text as a spreadsheet saves "Unicode text": UTF-16 with its byte-order mark.
+std::string Utf16(std::u16string_view text, bool big_endian = false) {
+  std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes += big_endian ? high : low;
+    bytes += big_endian ? low : high;
+  }
+  return bytes;
+}
+
 std::string Lines(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
@@ -56,7 +68,7 @@ struct ImportCase {
 
 ImportRequest Request(std::optional<char> media = std::nullopt, bool as_is = false,
                       bool dry_run = false) {
-  return ImportRequest{"collection.csv", media, as_is, dry_run};
+  return ImportRequest{"collection.csv", media, as_is, dry_run, {}};
 }
 
 const std::string kThirtyOne = "ABCDEFGHIJKLMNOPQRSTUVWXYZ12345";
@@ -114,10 +126,11 @@ const std::vector<ImportCase>& Cases() {
        0,
        {"Imported from collection.csv (a Discogs collection export)",
         "  Compact Discs: 3 new entries", "  Cassette Tapes: 1 new entry",
-        "  8-Track Tapes: 1 new entry", "  Albums: 3 new entries",
-        "Left out, their format names no media: 2 rows, lines 10 (File, FLAC, Album), "
-        "11 (DVD, NTSC)",
-        "Left out, an empty artist or title: 1 row, line 6 (no title)"}},
+        "  8-Track Tapes: 1 new entry", "  Albums: 3 new entries", "New entries: 8 rows",
+        "  line 3: NIRVANA - THE \"BEST\" (Compact Discs)",
+        "Left out, their format names no media: 2 rows",
+        "  line 10: MOBY - PLAY (File, FLAC, Album)", "  line 11: QUEEN - LIVE (DVD, NTSC)",
+        "Left out, an empty artist or title: 1 row", "  line 6: THE BEATLES - \"\" (no title)"}},
       {"Discogs Format: the first medium name, its count and wrappers passed over",
        DiscogsFile({Discogs("Reel", "Seven", "\"Reel-To-Reel, 7\"\"\""),
                     Discogs("Reel", "Speed", "\"Reel-To-Reel, 7\"\", 3 \u00BE ips\""),
@@ -138,8 +151,11 @@ const std::vector<ImportCase>& Cases() {
          Lines({"ALL", "MEDIA", "FLEXI", "DISC", "LATHE", "CUT", "ACE", "TATE", "TWO", "MEDIA"})}},
        0,
        {"  Compact Discs: 2 new entries", "  Albums: 5 new entries",
-        "Left out, their format names no media: 5 rows, lines 2 (Reel-To-Reel, 7\"), "
-        "3 (Reel-To-Reel, 7\", 3 \u00BE ips), 11 (Minidisc, Album), 12 (DAT), 13 (Album, LP)"}},
+        "Left out, their format names no media: 5 rows",
+        "  line 2: REEL - SEVEN (Reel-To-Reel, 7\")",
+        "  line 3: REEL - SPEED (Reel-To-Reel, 7\", 3 \u00BE ips)",
+        "  line 11: MINI - DISC (Minidisc, Album)", "  line 12: DIGITAL - TAPE (DAT)",
+        "  line 13: NOTHING - KNOWN (Album, LP)"}},
       {"Discogs: every disambiguation number leaves the artist, wherever the name stands",
        DiscogsFile({Discogs("\"Kate Bush (2), Peter Gabriel (3)\"", "Games", "CD"),
                     Discogs("Prince (2) And The Revolution", "Purple Rain", "CD"),
@@ -200,7 +216,9 @@ const std::vector<ImportCase>& Cases() {
                               "E",
                               "ED -- BAND", "\"QUOTED\" 'TOO'"})}},
        0,
-       {"Texts transliterated to code page 437: 4 rows, lines 4, 5, 6, 7"}},
+       {"Texts transliterated to code page 437: 4 rows", "  line 4: OYSTEIN SEV\u00E5G - LINKS",
+        "  line 5: CZESLAW NIEMEN - DZIWNY JEST TEN SWIAT",
+        "  line 6: GORAN BREGOVIC - STRA\u00DFE", "  line 7: ED -- BAND - \"QUOTED\" 'TOO'"}},
       {"empty texts left out; what code page 437 cannot hold dropped, apart from transliterated",
        "media,artist,title\r\n"
        "cd,,UNTITLED\r\n"
@@ -214,11 +232,12 @@ const std::vector<ImportCase>& Cases() {
        {},
        {{"CDDATA.DAT", Lines({"DAVID BOWIE", " (BLACKSTAR)", "OYSTEIN", "LINKS", ":)", "  "})}},
        0,
-       {"  Compact Discs: 3 new entries",
-        "Left out, an empty artist or title: 4 rows, lines 2 (no artist), 3 (no title), "
-        "4 (no artist), 6 (no title)",
-        "Texts transliterated to code page 437: 3 rows, lines 6, 7, 8",
-        "Characters dropped, code page 437 cannot hold them: 3 rows, lines 4, 5, 6"}},
+       {"  Compact Discs: 3 new entries", "Left out, an empty artist or title: 4 rows",
+        "  line 2: \"\" - UNTITLED (no artist)", "  line 3: SLINT - \"\" (no title)",
+        "  line 4: \"\" - \"\" (no artist)", "  line 6: OYSTEIN - \"\" (no title)",
+        "Texts transliterated to code page 437: 3 rows", "  line 8: :) -   ",
+        "Characters dropped, code page 437 cannot hold them: 3 rows",
+        "  line 5: DAVID BOWIE -  (BLACKSTAR)"}},
       {"--as-is keeps empty texts: a restore gives back what the files held",
        "media,artist,title\r\ncd,,\r\ncd,a,\r\n",
        Request(std::nullopt, true),
@@ -234,7 +253,8 @@ const std::vector<ImportCase>& Cases() {
         {"ALDATA.DAT", Lines({"ABBA", "GOLD"})}},
        0,
        {"  Compact Discs: 1 new entry", "  Albums: 1 new entry",
-        "Duplicates skipped: 2 rows, lines 3, 5"}},
+        "Repeated in this file, skipped: 1 row", "  line 3: ABBA - GOLD (as line 2)",
+        "Already in the collection, skipped: 1 row", "  line 5: QUEEN - LIVE (Compact Discs)"}},
       {"texts past 30 and 45 characters are cut",
        "media,artist,title\ncd," + kThirtyOne + "," + kFortySix + "\ncd,short,short\n",
        Request(),
@@ -242,7 +262,8 @@ const std::vector<ImportCase>& Cases() {
        {{"CDDATA.DAT",
          Lines({kThirtyOne.substr(0, 30), kFortySix.substr(0, 45), "SHORT", "SHORT"})}},
        0,
-       {"Texts cut to 30 (artist) or 45 (title) characters: 1 row, line 2"}},
+       {"Texts cut to 30 (artist) or 45 (title) characters: 1 row",
+        "  line 2: " + kThirtyOne.substr(0, 30) + " - " + kFortySix.substr(0, 45)}},
       {"a collection that becomes full takes what fits",
        "media,artist,title\ncd,a,1\ncd,b,2\ncd,c,3\nalbum,d,4\n",
        Request(),
@@ -250,7 +271,8 @@ const std::vector<ImportCase>& Cases() {
        {{"CDDATA.DAT", Lines({"OLD", "ONE", "A", "1", "B", "2"})},
         {"ALDATA.DAT", Lines({"D", "4"})}},
        1,
-       {"Not imported, the collection is full (3 entries): 1 row, line 4 (Compact Discs)"},
+       {"Not imported, the collection is full (3 entries): 1 row",
+        "  line 4: C - 3 (Compact Discs)"},
        3},
       {"--dry-run says the same and writes nothing",
        "media,artist,title\ncd,a,1\n",
@@ -267,7 +289,90 @@ const std::vector<ImportCase>& Cases() {
        {{"CDDATA.DAT", Lines({"abba \x01", "\x0A x\x7F", "a", "b", "a", "b"})}},
        0,
        {"  Compact Discs: 3 new entries"}},
+      // Files told apart before parsing.
+      {"UTF-16 with a byte-order mark, either byte order, a character of two units",
+       Utf16(u"media,artist,title\r\ncd,Bj\u00F6rk,Post\r\ncd,\U0001F600 Emoji,Sm\u00EFle\r\n"),
+       Request(),
+       {},
+       {{"CDDATA.DAT", Lines({"BJ\x94RK", "POST", " EMOJI", "SM\x8BLE"})}},
+       0,
+       {"  Compact Discs: 2 new entries",
+        "Characters dropped, code page 437 cannot hold them: 1 row",
+        "  line 3:  EMOJI - SM\u00EFLE", "  read as UTF-16 text"}},
+      {"UTF-16 big-endian",
+       Utf16(u"artist\ttitle\nBj\u00F6rk\tPost\n", true),
+       Request('A'),
+       {},
+       {{"ALDATA.DAT", Lines({"BJ\x94RK", "POST"})}},
+       0,
+       {"  Albums: 1 new entry", "  read as UTF-16 text, values separated by tabs"}},
+      {"a header separated by semicolons, as spreadsheets write CSV in many locales",
+       "media;artist;title\r\ncd;\"Crosby; Stills\";Deja Vu, Again\r\n",
+       Request(),
+       {},
+       {{"CDDATA.DAT", Lines({"CROSBY; STILLS", "DEJA VU, AGAIN"})}},
+       0,
+       {"  Compact Discs: 1 new entry", "  read as UTF-8 text, values separated by semicolons"}},
+      {"a Discogs export separated by tabs",
+       "Catalog#\tArtist\tTitle\tLabel\tFormat\tCollectionFolder\n"
+       "X1\tNirvana (2)\tNevermind\tDGC\tVinyl, LP\tUncategorized\n",
+       Request(),
+       {},
+       {{"ALDATA.DAT", Lines({"NIRVANA", "NEVERMIND"})}},
+       0,
+       {"Imported from collection.csv (a Discogs collection export)", "  Albums: 1 new entry"}},
+      {"a spreadsheet workbook: a zip archive",
+       std::string("PK\x03\x04\x14\0\x06\0\x08\0\0\0!\0[Content_Types].xml", 33),
+       Request(),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv: is a zip archive, such as a spreadsheet workbook "
+        "(.xlsx, .ods), not a CSV file: save it from the spreadsheet as \"CSV UTF-8 (comma "
+        "delimited)\" and import that file"}},
+      {"an Excel 97-2003 workbook",
+       std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0", 12),
+       Request(),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv: is an Excel 97-2003 workbook (.xls), not a CSV "
+        "file: save it from the spreadsheet as \"CSV UTF-8 (comma delimited)\" and import that "
+        "file"}},
+      {"a binary file",
+       std::string("\x7F"
+                   "ELF\x02\x01\x01\0\0\0\n",
+                   12),
+       Request(),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv: is a binary file (its first line holds NUL bytes), "
+        "not a CSV file: export it as CSV in UTF-8 and import that file"}},
       // Bad files: one line naming the file and line, nothing written.
+      {"a NUL byte after the first line",
+       std::string("media,artist,title\ncd,a,b\ncd,a\0b,c\n", 33),
+       Request(),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv:3: a NUL byte"}},
+      {"a field longer than 1 MiB",
+       "media,artist,title\ncd,a,b\ncd,\"" + std::string(1 << 20, 'a') + "\n\",c\n",
+       Request(),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv:3: a field longer than 1 MiB (1048576 bytes)"}},
+      {"UTF-16 that is not: a surrogate alone",
+       Utf16(u"artist,title\r\na,b\r\n") + std::string("\x00\xD8"
+                                                       "a\0",
+                                                       4),
+       Request('D'),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv:3: invalid UTF-16"}},
       {"an unbalanced quote, at the line where its field opens",
        "media,artist,title\ncd,a,b\ncd,\"open,b\ncd,c,d\n",
        Request(),
@@ -305,6 +410,36 @@ const std::vector<ImportCase>& Cases() {
        {"platterwick import: collection.csv:3: unknown media \"vhs\": use cd, tape, 8track, album "
         "or wish (or Compact Disc(s), Cassette Tape(s), 8-Track Tape(s), Album(s), Wish List), "
         "in any case"}},
+      {"a row that stops before a column in use",
+       "media,artist,title\ncd,a,b\ncd,A\n",
+       Request(),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv:3: the row has no title value (2 of the header's 3 "
+        "columns)"}},
+      {"a Discogs row that stops before its Format",
+       DiscogsFile({Discogs("Abba", "Gold", "CD"), "CAT 2,Abba,Arrival,Polar"}),
+       Request(),
+       {},
+       {},
+       2,
+       {"platterwick import: collection.csv:3: the row has no Format value (4 of the header's 13 "
+        "columns)"}},
+      {"rows lacking only trailing columns nobody reads; --media needs no media column",
+       DiscogsFile({"CAT 1,Abba,Gold,Polar,CD", "CAT 2,Abba,Arrival,Polar,\"Vinyl, LP\",,1976"}),
+       Request(),
+       {},
+       {{"CDDATA.DAT", Lines({"ABBA", "GOLD"})}, {"ALDATA.DAT", Lines({"ABBA", "ARRIVAL"})}},
+       0,
+       {"  Compact Discs: 1 new entry", "  Albums: 1 new entry"}},
+      {"no media value needed when --media names the media",
+       "artist,title,media\nabba,gold\n",
+       Request('D'),
+       {},
+       {{"CDDATA.DAT", Lines({"ABBA", "GOLD"})}},
+       0,
+       {"  Compact Discs: 1 new entry"}},
       {"no media column and no --media",
        "artist,title\na,b\n",
        Request(),
@@ -381,6 +516,53 @@ TEST(Import, TableOfFiles) {
   }
 }
 
+// The summary names the first ten rows of a kind and counts the rest; --report lists every
+// row with its outcome, also the ones the summary does not name.
+TEST(Import, SummaryNamesTenRowsAndTheReportEveryRow) {
+  testing::TempDrive drive;
+  for (const std::string& name : kDataFiles) drive.Write(name, "");
+  drive.Write("CDDATA.DAT", "QUEEN\r\nLIVE\r\n");
+  std::string csv = "media,artist,title\r\n";
+  for (int i = 1; i <= 12; ++i) csv += "cd,a" + std::to_string(i) + ",t\r\n";
+  csv += "cd,queen,live\r\ncd,A1,T\r\nalbum,Bj\u00F8rk,\"Post, Live\"\r\ncd,,x\r\n";
+  const std::string input = drive.Root() + "/collection.csv";
+  const std::string report = drive.Root() + "/report.csv";
+  testing::WriteHostFile(input, csv);
+  StringOutput out;
+  StringOutput err;
+  const CommandContext context{drive.Drives(), std::nullopt, Settings{}, &out, &err};
+  ImportRequest request{input, std::nullopt, false, false, report};
+  EXPECT_EQ(RunImport(request, context), 0) << err.text;
+  std::string named = "New entries: 13 rows\n";
+  for (int i = 1; i <= 10; ++i)
+    named +=
+        "  line " + std::to_string(i + 1) + ": A" + std::to_string(i) + " - T (Compact Discs)\n";
+  named += "  and 3 more\n";
+  EXPECT_NE(err.text.find(named), std::string::npos) << err.text;
+  std::string rows = "line,media,artist,title,outcome,detail\r\n";
+  for (int i = 1; i <= 12; ++i)
+    rows += std::to_string(i + 1) + ",cd,A" + std::to_string(i) + ",T,new,Compact Discs\r\n";
+  rows +=
+      "14,cd,QUEEN,LIVE,already in the collection,Compact Discs\r\n"
+      "15,cd,A1,T,repeated in the file,as line 2\r\n"
+      "16,album,BJORK,\"POST, LIVE\",new,transliterated; Albums\r\n"
+      "17,cd,,X,left out,no artist\r\n";
+  EXPECT_EQ(testing::ReadHostFile(report), rows);
+  EXPECT_EQ(out.text, "");
+  // "-" writes it to standard output; a data file of the catalogue is refused, and then
+  // nothing is imported.
+  drive.Write("CDDATA.DAT", "");
+  request.report = "-";
+  EXPECT_EQ(RunImport(request, context), 0);
+  EXPECT_EQ(out.text.substr(0, 40), rows.substr(0, 40));
+  drive.Write("CDDATA.DAT", "");
+  request.report = drive.Data("ALDATA.DAT");
+  err.text.clear();
+  EXPECT_EQ(RunImport(request, context), 2) << err.text;
+  EXPECT_EQ(drive.Read("CDDATA.DAT"), "");
+  EXPECT_EQ(std::count(err.text.begin(), err.text.end(), '\n'), 1) << err.text;
+}
+
 // A disk that fails mid-write: every collection stays whole as it was, also one written
 // before the failing one, and the one line names the file that failed.
 TEST(Import, AFailedWriteLeavesEveryFileAsItWas) {
@@ -404,7 +586,7 @@ TEST(Import, AFailedWriteLeavesEveryFileAsItWas) {
     StringOutput err;
     const CommandContext context{drive.Drives(), std::nullopt, Settings{}, &out, &err};
     const int status = testing::WithWriteFault({c.bytes_allowed, ENOSPC}, [&] {
-      return RunImport({input, std::nullopt, false, false}, context);
+      return RunImport({input, std::nullopt, false, false, {}}, context);
     });
     EXPECT_EQ(status, 3);
     EXPECT_EQ(drive.Read("CDDATA.DAT"), "OLD\r\nONE\r\n");

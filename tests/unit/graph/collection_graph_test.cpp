@@ -213,8 +213,8 @@ TEST_F(CollectionGraphTest, CountsByTheReadingRulesWithoutLoadingTheStore) {
   drive.Write("ALDATA.DAT", std::string(100, 'L') + "\r\nT\r\n\r\n");  // cut, then an empty line
   drive.Write("ETDATA.DAT", "ABBA\nWATERLOO\nQUEEN\n");                // 10 alone: one line
   drive.Write("WISHFILE.DAT", EntriesFile(3));
-  BindMedia(cat.CurrentMedia, 'W');
-  ASSERT_EQ(LoadCollection(cat, StoreClearing::kEmpty), 3);
+  const MediaType& wishes = MediaByLetter('W');
+  ASSERT_EQ(LoadCollection(cat, wishes, StoreClearing::kEmpty), 3);
   const size_t held = cat.store.BytesHeld();
   for (int visit = 1; visit <= 3; ++visit) {
     h.Press(kEnter);

@@ -3,6 +3,7 @@
 #include "host/data_lock.hpp"
 
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,7 +12,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -93,6 +97,14 @@ class OtherProcess {
   pid_t pid_;
 };
 
+std::vector<std::string> Listing(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 class DataLockTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -104,35 +116,37 @@ class DataLockTest : public ::testing::Test {
   TempDrive drive;
 };
 
+// The lock is on a lock file in the directory that lives while the lock is held.
 TEST_F(DataLockTest, ExcludesOtherProcessesWhileHeldAndNested) {
   OtherProcess other;
+  const std::string lock_file = Pwk() + "/" + host::kLockFileName;
   {
     host::DataLock outer(Pwk());
     ASSERT_TRUE(outer.Held());
-    EXPECT_EQ(other.TryLock(Pwk(), LOCK_SH), 'n');
+    EXPECT_EQ(other.TryLock(lock_file, LOCK_SH), 'n');
     {
       host::DataLock inner(Pwk());  // the same process: no wait
       EXPECT_TRUE(inner.Held());
     }
     // The inner one's end does not let the outer hold go.
-    EXPECT_EQ(other.TryLock(Pwk(), LOCK_EX), 'n');
+    EXPECT_EQ(other.TryLock(lock_file, LOCK_EX), 'n');
   }
-  EXPECT_EQ(other.TryLock(Pwk(), LOCK_EX), 'y');
-  other.Release();
+  EXPECT_FALSE(std::filesystem::exists(lock_file)) << "removed by the last holder";
+  EXPECT_EQ(Listing(Pwk()), std::vector<std::string>{});
 }
 
 TEST_F(DataLockTest, SharedLocksExcludeWritersOnly) {
   OtherProcess other;
+  const std::string lock_file = Pwk() + "/" + host::kLockFileName;
   {
     host::DataLock reading(Pwk(), host::DataLock::Mode::kShared);
-    EXPECT_EQ(other.TryLock(Pwk(), LOCK_EX), 'n');
-    EXPECT_EQ(other.TryLock(Pwk(), LOCK_SH), 'y');
+    EXPECT_EQ(other.TryLock(lock_file, LOCK_EX), 'n');
+    EXPECT_EQ(other.TryLock(lock_file, LOCK_SH), 'y');
     other.Release();
     host::DataLock nested(Pwk(), host::DataLock::Mode::kShared);
     EXPECT_THROW(host::DataLock widened(Pwk()), std::logic_error);
   }
-  EXPECT_EQ(other.TryLock(Pwk(), LOCK_EX), 'y');
-  other.Release();
+  EXPECT_FALSE(std::filesystem::exists(lock_file));
 }
 
 TEST_F(DataLockTest, AMissingDirectoryHoldsNothing) {
@@ -220,14 +234,6 @@ std::string VariedBytes(size_t size, unsigned seed) {
   std::string bytes(size, '\0');
   for (char& c : bytes) c = static_cast<char>(random());
   return bytes;
-}
-
-std::vector<std::string> Listing(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 TEST_F(DataLockTest, ReplacementTakesThePlaceWholeThroughPieces) {
@@ -329,6 +335,51 @@ TEST_F(DataLockTest, WrittenSlotsAreTheStoresLines) {
     WriteSlots(path, store, count, c.change);
     EXPECT_TRUE(drive.Read("CDDATA.DAT") == c.expected);
   }
+}
+
+// A waiter on simulated time: each pause moves its clock on; what it was told is kept.
+struct SimulatedWaiter final : host::LockWaiter {
+  bool KeepWaiting(Milliseconds waited, const std::function<std::string()>& holder) override {
+    last_waited = waited;
+    if (holder_seen.empty()) holder_seen = holder();
+    if (release_after && waited >= *release_after) release();
+    return waited < host::PatientWaiter::kGiveUpAfter;
+  }
+  Milliseconds Now() override { return now; }
+  void Pause(Milliseconds pause) override { now += pause; }
+  Milliseconds now{1'000'000};
+  Milliseconds last_waited{0};
+  std::string holder_seen;
+  std::optional<Milliseconds> release_after;
+  std::function<void()> release;
+};
+
+TEST_F(DataLockTest, AWaitNamesTheHolderAndGivesUpAfterThirtySeconds) {
+  // A lock file left by a program that still holds it.
+  const std::string lock_file = Pwk() + "/" + host::kLockFileName;
+  WriteHostFile(lock_file, "");
+  OtherProcess other;
+  ASSERT_EQ(other.TryLock(lock_file, LOCK_EX), 'y');
+  SimulatedWaiter waiter;
+  host::LockWaiter* outer = host::SetLockWaiter(&waiter);
+  const ProgramStop stop = StopOf(console.console, [&] { host::DataLock lock(Pwk()); });
+  EXPECT_EQ(stop.exit_code, kErrAccessDenied);
+  EXPECT_GE(waiter.last_waited, host::PatientWaiter::kGiveUpAfter);
+  EXPECT_LT(waiter.last_waited, host::PatientWaiter::kGiveUpAfter + std::chrono::seconds(1));
+  EXPECT_THAT(waiter.holder_seen, ::testing::MatchesRegex("data_lock_test \\(process [0-9]+\\)"));
+  EXPECT_EQ(stop.detail, "cannot take the lock of " + Pwk() + ": " + waiter.holder_seen +
+                             " still holds it after 30 s");
+
+  // Let go after five seconds: the lock is had then, and the lock file removed after.
+  waiter.release_after = std::chrono::seconds(5);
+  waiter.release = [&] { other.Release(); };
+  {
+    host::DataLock lock(Pwk());
+    EXPECT_TRUE(lock.Held());
+  }
+  EXPECT_LT(waiter.last_waited, std::chrono::seconds(6));
+  EXPECT_FALSE(std::filesystem::exists(lock_file));
+  host::SetLockWaiter(outer);
 }
 
 }  // namespace

@@ -195,7 +195,9 @@ TEST_F(HostFiles, AppendCutsAtA26AmongTheLast128Bytes) {
        "more",
        "AB\r\nCD\r\n"},
       {"26 as the only byte", "\x1a", "CD\r\n"},
-      {"26 before the last 128 bytes stays", early, early + "CD\r\n"},
+      // The new lines go before it, and what follows it stays.
+      {"26 before the last 128 bytes stays", early, "CD\r\n" + early},
+      {"26 before the last 128 bytes after data", "AB\r\n" + early, "AB\r\nCD\r\n" + early},
       {"26 exactly 128 from the end", "Q" + ("\x1a" + std::string(127, 'y')), "QCD\r\n"},
   };
   for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 #include "host/host_paths.hpp"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -59,6 +60,11 @@ TEST_F(HostPaths, DriveRootsComeFromTheSettings) {
   EXPECT_EQ(Map().Root('E'), "");  // no such drive
 }
 
+std::string PasswordHome() {
+  const passwd* entry = ::getpwuid(::geteuid());
+  return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
+}
+
 TEST_F(HostPaths, UnsetDrivesLieUnderTheXdgDataDirectory) {
   struct Case {
     std::optional<std::string> xdg, home;
@@ -69,6 +75,14 @@ TEST_F(HostPaths, UnsetDrivesLieUnderTheXdgDataDirectory) {
        "/home/u/.local/share/platterwick/drive_d"},
       {"", "/home/u", "/home/u/.local/share/platterwick/drive_c",
        "/home/u/.local/share/platterwick/drive_d"},
+      // A relative one is ignored, never taken below the current directory.
+      {"data", "/home/u", "/home/u/.local/share/platterwick/drive_c",
+       "/home/u/.local/share/platterwick/drive_d"},
+      // Without HOME (or with a relative one) the password database names the home.
+      {std::nullopt, std::nullopt, PasswordHome() + "/.local/share/platterwick/drive_c",
+       PasswordHome() + "/.local/share/platterwick/drive_d"},
+      {"data", "home", PasswordHome() + "/.local/share/platterwick/drive_c",
+       PasswordHome() + "/.local/share/platterwick/drive_d"},
   };
   for (const Case& c : cases) {
     Unset("PWK_DRIVE_C");
@@ -77,7 +91,10 @@ TEST_F(HostPaths, UnsetDrivesLieUnderTheXdgDataDirectory) {
       Set("XDG_DATA_HOME", *c.xdg);
     else
       Unset("XDG_DATA_HOME");
-    Set("HOME", *c.home);
+    if (c.home)
+      Set("HOME", *c.home);
+    else
+      Unset("HOME");
     EXPECT_EQ(Map().Root('C'), c.c);
     EXPECT_EQ(Map().Root('D'), c.d);
   }

@@ -189,19 +189,23 @@ TEST_F(InstallerTest, InstallsOnTheChosenDrive) {
   // Started from the folder of the program files, which is not this program's own.
   fs::create_directory(base_ + "/dist");
   const std::string folder = fs::canonical(base_ + "/dist").string();
-  for (char key : {'c', 'C', 'd'}) {
+  // The drive pressed at the question, or told on the command line (nothing asked).
+  const struct { char key, told; } cases[] = {{'c', 0}, {'C', 0}, {'d', 0}, {0, 'D'}, {0, 'C'}};
+  for (const auto [key, told] : cases) {
     fs::current_path(folder);
-    SCOPED_TRACE(key);
+    SCOPED_TRACE(std::string("key ") + (key ? key : '-') + ", told " + (told ? told : '-'));
     fs::remove_all(drive_c_ + "/PWK");
     fs::remove_all(drive_d_ + "/PWK");
     fs::remove(Log());
     ::setenv("COMSPEC", LoggingInterpreter().c_str(), 1);
-    const char drive = static_cast<char>(UpcaseKey(key));
+    const char drive = told ? told : static_cast<char>(UpcaseKey(key));
     const std::string root = drive == 'C' ? drive_c_ : drive_d_;
     HeadlessConsole h;
     Installation setup = Setup(h);
-    h.Press(key).Press('z');  // the drive, then the completion screen's key
-    EXPECT_EQ(testing::StopCode(h.console, [&] { RunInstaller(setup); }), std::nullopt);
+    if (key) h.Press(key);
+    h.Press('z');  // the completion screen's key
+    EXPECT_EQ(testing::StopCode(h.console, [&] { RunInstaller(setup, told); }), std::nullopt);
+    EXPECT_TRUE(h.keys.keys.empty());
     for (std::string_view name : kDataFiles) {
       std::string path = root + "/PWK/" + std::string(name);
       EXPECT_TRUE(fs::is_regular_file(path)) << path;
@@ -231,6 +235,20 @@ TEST_F(InstallerTest, InstallsOnTheChosenDrive) {
                                   std::to_string(today.day) + ", " + std::to_string(today.year);
     EXPECT_EQ(h.Text(7, 25, static_cast<int>(date_line.size()) + 1), date_line + " ");
     fs::current_path(old_cwd_);
+  }
+}
+
+TEST(InstallerArguments, TheDriveAsThePlatterwickCommandGivesIt) {
+  const std::pair<std::vector<const char*>, char> cases[] = {
+      {{"--drive", "D"}, 'D'}, {{"--drive", "c"}, 'C'},    {{"--drive", "E"}, 0},
+      {{"--drive", "CD"}, 0},  {{"--drive"}, 0},           {{}, 0},
+      {{"--bogus", "D"}, 0},   {{"x", "--drive", "D"}, 0}, {{"--drive", ""}, 0},
+  };
+  for (const auto& [args, drive] : cases) {
+    std::vector<const char*> argv = {"INSTALL.EXE"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    EXPECT_EQ(DriveArgument(static_cast<int>(argv.size()), argv.data()), drive)
+        << (args.empty() ? "" : args.back());
   }
 }
 

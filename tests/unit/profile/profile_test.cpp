@@ -22,10 +22,10 @@ constexpr std::string_view kSaved =
     "JANE OWNER\r\n12 ELM ST\r\n4B\r\nSPRINGFIELD\r\nIL\r\n62701\r\n\xEB\r\n";
 
 void FirstRunMenu(Catalogue& cat) {
-  InitializationMenu(cat, ProfileVisit::kFirstRun);
+  InitializationMenu(cat.console, cat.drives, ProfileVisit::kFirstRun);
 }
 void MainMenuVisit(Catalogue& cat) {
-  InitializationMenu(cat, ProfileVisit::kFromMainMenu);
+  InitializationMenu(cat.console, cat.drives, ProfileVisit::kFromMainMenu);
 }
 
 class ProfileTest : public ::testing::Test {
@@ -287,26 +287,28 @@ TEST_F(ProfileTest, CheckSetupRunsTheMenuUnlessLineSevenIsTheMarker) {
     SCOPED_TRACE(c.config);
     drive.Write("CONFIG.DAT", c.config);
     screen.keys.keys.clear();
-    EXPECT_EQ(!RunsToTheEnd([&] { CheckSetup(cat); }), c.menu_runs);
+    EXPECT_EQ(!RunsToTheEnd([&] { CheckSetup(cat.console, cat.drives); }), c.menu_runs);
     EXPECT_EQ(Config(), c.config);
   }
 }
 
 TEST_F(ProfileTest, ASavedProfileMakesTheNextCheckSkipTheMenu) {
   screen.Type(kTyped).Type("S").Press(kEsc);
-  ASSERT_TRUE(RunsToTheEnd([&] { CheckSetup(cat); }));
+  ASSERT_TRUE(RunsToTheEnd([&] { CheckSetup(cat.console, cat.drives); }));
   EXPECT_TRUE(screen.keys.keys.empty());
-  EXPECT_TRUE(RunsToTheEnd([&] { CheckSetup(cat); }));
+  EXPECT_TRUE(RunsToTheEnd([&] { CheckSetup(cat.console, cat.drives); }));
 }
 
 TEST_F(ProfileTest, MissingConfigStopsWithError2AtStartAndAtSave) {
   std::filesystem::remove(drive.Data("CONFIG.DAT"));
-  EXPECT_EQ(testing::StopCode(screen.console, [&] { CheckSetup(cat); }), kErrFileNotFound);
+  EXPECT_EQ(testing::StopCode(screen.console, [&] { CheckSetup(cat.console, cat.drives); }),
+            kErrFileNotFound);
   screen.Type(kTyped).Type("S");
   EXPECT_EQ(testing::StopCode(screen.console, [&] { FirstRunMenu(cat); }), kErrFileNotFound);
   EXPECT_FALSE(drive.Exists("CONFIG.DAT"));
   std::filesystem::remove_all(drive.Data(""));
-  EXPECT_EQ(testing::StopCode(screen.console, [&] { CheckSetup(cat); }), kErrPathNotFound);
+  EXPECT_EQ(testing::StopCode(screen.console, [&] { CheckSetup(cat.console, cat.drives); }),
+            kErrPathNotFound);
 }
 
 TEST_F(ProfileTest, FailedSaveLeavesTheOldProfileWhole) {

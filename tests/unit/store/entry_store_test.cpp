@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -39,7 +40,7 @@ struct FileCase {
   const char* name;
   std::string bytes;
   Entries loaded;
-  std::string after_append;  // the file once AppendEntry(cat, {"NEW", "ONE"}) has run
+  std::string after_append;  // the file once AppendEntry(cat, media, {"NEW", "ONE"}) has run
 };
 
 const std::vector<FileCase>& FileCases() {
@@ -84,8 +85,6 @@ const std::vector<FileCase>& FileCases() {
 
 class EntryStoreTest : public ::testing::Test {
  protected:
-  EntryStoreTest() { BindMedia(cat.CurrentMedia, 'D'); }
-
   Entries Loaded(int count) const {
     Entries entries;
     const EntryStore& store = cat.store;
@@ -94,12 +93,13 @@ class EntryStoreTest : public ::testing::Test {
     return entries;
   }
   Entries LoadFile(StoreUse use = StoreUse::kWriteBack) {
-    return Loaded(LoadCollection(cat, StoreClearing::kEmpty, nullptr, use));
+    return Loaded(LoadCollection(cat, media, StoreClearing::kEmpty, nullptr, use));
   }
 
   testing::HeadlessConsole console;
   testing::TempDrive drive;
   testing::TestCatalogue cat{console.console, drive};
+  const MediaType& media = MediaByLetter('D');
 };
 
 TEST_F(EntryStoreTest, LoadsEachFileByTheReadingRules) {
@@ -108,7 +108,7 @@ TEST_F(EntryStoreTest, LoadsEachFileByTheReadingRules) {
     drive.Write("CDDATA.DAT", c.bytes);
     EXPECT_EQ(LoadFile(StoreUse::kWriteBack), c.loaded) << "read in";
     EXPECT_EQ(LoadFile(StoreUse::kReadOnly), c.loaded) << "mapped";
-    EXPECT_EQ(CountCollection(cat, cat.CurrentMedia.file), static_cast<long>(c.loaded.size()));
+    EXPECT_EQ(CountCollection(cat, media.file), static_cast<long>(c.loaded.size()));
   }
 }
 
@@ -116,7 +116,7 @@ TEST_F(EntryStoreTest, AppendPutsTheNewEntryAfterTheLoadedOnes) {
   for (const FileCase& c : FileCases()) {
     SCOPED_TRACE(c.name);
     drive.Write("CDDATA.DAT", c.bytes);
-    AppendEntry(cat, {"NEW", "ONE"});
+    AppendEntry(cat, media, {"NEW", "ONE"});
     EXPECT_EQ(drive.Read("CDDATA.DAT"), c.after_append);
     Entries expected = c.loaded;
     if (c.bytes == "\r\n") expected.clear();  // the lone empty line is replaced
@@ -142,18 +142,39 @@ TEST_F(EntryStoreTest, AppendIsRefusedWhereTheFileWouldHoldMoreThanTheLimit) {
   std::string full;
   for (int i = 0; i < MaxEntries; ++i) full += "A\r\nT\r\n";
   drive.Write("CDDATA.DAT", full);
-  EXPECT_FALSE(AppendEntry(cat, {"NEW", "ONE"}));
+  EXPECT_FALSE(AppendEntry(cat, media, {"NEW", "ONE"}));
   EXPECT_EQ(drive.Read("CDDATA.DAT"), full);
 }
 
-TEST_F(EntryStoreTest, AppendOnAFarAwayTwentySixWritesAtThePhysicalEnd) {
-  // Only a 26 among the last 128 bytes cuts the file; one further back stays, and the
-  // entry lands where no load reads it.
-  const std::string old = "A\r\nT\r\n\x1a" + std::string(200, 'x');
-  drive.Write("CDDATA.DAT", old);
-  AppendEntry(cat, {"NEW", "ONE"});
-  EXPECT_EQ(drive.Read("CDDATA.DAT"), old + "\r\n" + kNew);
-  EXPECT_EQ(LoadFile(), (Entries{{"A", "T"}}));
+TEST_F(EntryStoreTest, AppendBeforeAFarAwayTwentySixKeepsWhatFollowsIt) {
+  // Only a 26 among the last 128 bytes cuts the file; before one further back the entry
+  // goes in, so every load shows it, and what follows the 26 stays.
+  const std::string rest = "\x1a" + std::string(200, 'x');
+  struct Case {
+    const char* name;
+    std::string before, after;
+    Entries loaded;
+  } cases[] = {
+      {"after whole entries",
+       "A\r\nT\r\n" + rest,
+       "A\r\nT\r\n" + kNew + rest,
+       {{"A", "T"}, {"NEW", "ONE"}}},
+      {"after an open last line",
+       "A\r\nT" + rest,
+       "A\r\nT\r\n" + kNew + rest,
+       {{"A", "T"}, {"NEW", "ONE"}}},
+      {"after a lone artist",
+       "A\r\n" + rest,
+       "A\r\n\r\n" + kNew + rest,
+       {{"A", ""}, {"NEW", "ONE"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drive.Write("CDDATA.DAT", c.before);
+    AppendEntry(cat, media, {"NEW", "ONE"});
+    EXPECT_EQ(drive.Read("CDDATA.DAT"), c.after);
+    EXPECT_EQ(LoadFile(), c.loaded);
+  }
 }
 
 TEST_F(EntryStoreTest, RewriteWritesTheSlotsInOrderWithoutTheLeftOutOne) {
@@ -177,18 +198,18 @@ TEST_F(EntryStoreTest, RewriteWritesTheSlotsInOrderWithoutTheLeftOutOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     drive.Write("CDDATA.DAT", c.file);
-    ASSERT_EQ(LoadCollection(cat, StoreClearing::kEmpty), c.count);
-    RewriteCollection(cat, c.count, c.left_out);
+    ASSERT_EQ(LoadCollection(cat, media, StoreClearing::kEmpty), c.count);
+    RewriteCollection(cat, media, c.count, c.left_out);
     EXPECT_EQ(drive.Read("CDDATA.DAT"), c.expected);
   }
 }
 
 TEST_F(EntryStoreTest, RewriteWritesChangedSlots) {
   drive.Write("CDDATA.DAT", "A1\r\nT1\r\nA2\r\nT2\r\n");
-  ASSERT_EQ(LoadCollection(cat, StoreClearing::kEmpty), 2);
+  ASSERT_EQ(LoadCollection(cat, media, StoreClearing::kEmpty), 2);
   cat.store.SetTitle(1, "NEW TITLE");
   cat.store.SetArtist(2, kThirtyFive);
-  RewriteCollection(cat, 2);
+  RewriteCollection(cat, media, 2);
   EXPECT_EQ(drive.Read("CDDATA.DAT"),
             "A1\r\nNEW TITLE\r\n" + kThirtyFive.substr(0, 30) + "\r\nT2\r\n");
 }
@@ -196,8 +217,8 @@ TEST_F(EntryStoreTest, RewriteWritesChangedSlots) {
 TEST_F(EntryStoreTest, RewriteKeepsThePermissionsAndLeavesNoTemporaryFile) {
   drive.Write("CDDATA.DAT", "A\r\nT\r\n");
   ASSERT_EQ(::chmod(drive.Data("CDDATA.DAT").c_str(), 0640), 0);
-  ASSERT_EQ(LoadCollection(cat, StoreClearing::kEmpty), 1);
-  RewriteCollection(cat, 1);
+  ASSERT_EQ(LoadCollection(cat, media, StoreClearing::kEmpty), 1);
+  RewriteCollection(cat, media, 1);
   struct stat info;
   ASSERT_EQ(::stat(drive.Data("CDDATA.DAT").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -213,27 +234,27 @@ TEST_F(EntryStoreTest, MoreThanFiveHundredEntriesAllComeBackFromARewrite) {
   std::string file;
   for (int i = 1; i <= 620; ++i) file += "ARTIST " + std::to_string(i) + "\r\nT\r\n";
   drive.Write("CDDATA.DAT", file);
-  const int count = LoadCollection(cat, StoreClearing::kEmpty);
+  const int count = LoadCollection(cat, media, StoreClearing::kEmpty);
   EXPECT_EQ(count, 620);
   EXPECT_EQ(cat.store.Artist(620), "ARTIST 620");
-  RewriteCollection(cat, count);
+  RewriteCollection(cat, media, count);
   EXPECT_EQ(drive.Read("CDDATA.DAT"), file);
   // The next load of a small file is back to the 500 slots.
   drive.Write("CDDATA.DAT", "A\r\nT\r\n");
-  LoadCollection(cat, StoreClearing::kEmpty);
+  LoadCollection(cat, media, StoreClearing::kEmpty);
   EXPECT_EQ(cat.store.Capacity(), MaxEntries);
 }
 
 TEST_F(EntryStoreTest, TheClearingsFillTheSlotsPastTheCount) {
   drive.Write("CDDATA.DAT", "FIRST\r\nT\r\nSECOND\r\nT\r\n");
-  ASSERT_EQ(LoadCollection(cat, StoreClearing::kEmpty), 2);
+  ASSERT_EQ(LoadCollection(cat, media, StoreClearing::kEmpty), 2);
   drive.Write("CDDATA.DAT", "A\r\nT\r\n");
-  ASSERT_EQ(LoadCollection(cat, StoreClearing::kNone), 1);
+  ASSERT_EQ(LoadCollection(cat, media, StoreClearing::kNone), 1);
   EXPECT_EQ(cat.store.Artist(2), "SECOND");  // not cleared: the old slot stays
-  ASSERT_EQ(LoadCollection(cat, StoreClearing::kTenBlanks), 1);
+  ASSERT_EQ(LoadCollection(cat, media, StoreClearing::kTenBlanks), 1);
   EXPECT_EQ(cat.store.Artist(2), "          ");
   EXPECT_EQ(cat.store.Title(500), "          ");
-  ASSERT_EQ(LoadCollection(cat, StoreClearing::kEmpty), 1);
+  ASSERT_EQ(LoadCollection(cat, media, StoreClearing::kEmpty), 1);
   EXPECT_EQ(cat.store.Artist(2), "");
   EXPECT_EQ(cat.store.Title(500), "");
   EXPECT_EQ(cat.store.Artist(1), "A");
@@ -241,23 +262,25 @@ TEST_F(EntryStoreTest, TheClearingsFillTheSlotsPastTheCount) {
 
 TEST_F(EntryStoreTest, LoadsThatDoNotClearKeepTheStoreSmall) {
   drive.Write("CDDATA.DAT", Repeat("ARTIST\r\nTITLE\r\n", 400));
-  for (int i = 0; i < 200; ++i) ASSERT_EQ(LoadCollection(cat, StoreClearing::kNone), 400);
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(LoadCollection(cat, media, StoreClearing::kNone), 400);
   EXPECT_LT(cat.store.BytesHeld(), 64u * 1024);
   EXPECT_EQ(cat.store.Artist(400), "ARTIST");
 }
 
 TEST_F(EntryStoreTest, MissingFileOrDirectoryStops) {
-  EXPECT_EQ(testing::StopCode(console.console, [&] { LoadCollection(cat, StoreClearing::kEmpty); }),
+  EXPECT_EQ(testing::StopCode(console.console,
+                              [&] { LoadCollection(cat, media, StoreClearing::kEmpty); }),
             kErrFileNotFound);
   EXPECT_EQ(testing::StopCode(console.console,
                               [&] {
-                                AppendEntry(cat, {"A", "T"});
+                                AppendEntry(cat, media, {"A", "T"});
                               }),
             kErrFileNotFound);
   EXPECT_FALSE(drive.Exists("CDDATA.DAT"));
   EXPECT_NE(console.Row(1).find("Runtime error 002 at "), std::string::npos);
   std::filesystem::remove_all(drive.Root() + "/PWK");
-  EXPECT_EQ(testing::StopCode(console.console, [&] { LoadCollection(cat, StoreClearing::kEmpty); }),
+  EXPECT_EQ(testing::StopCode(console.console,
+                              [&] { LoadCollection(cat, media, StoreClearing::kEmpty); }),
             kErrPathNotFound);
 }
 
@@ -277,7 +300,7 @@ TEST_F(EntryStoreTest, AFullDiskLeavesTheOldBytes) {
       EXPECT_EQ(testing::WithWriteFault({allowed, ENOSPC},
                                         [&] {
                                           return testing::StopCode(console.console, [&] {
-                                            AppendEntry(cat, {"NEW", "ONE"});
+                                            AppendEntry(cat, media, {"NEW", "ONE"});
                                           });
                                         }),
                 kErrDiskWrite);
@@ -289,11 +312,12 @@ TEST_F(EntryStoreTest, AFullDiskLeavesTheOldBytes) {
 TEST_F(EntryStoreTest, AFullDiskDuringARewriteLeavesTheOldFileWhole) {
   const std::string old = "A1\r\nT1\r\nA2\r\nT2\r\n";
   drive.Write("CDDATA.DAT", old);
-  ASSERT_EQ(LoadCollection(cat, StoreClearing::kEmpty), 2);
+  ASSERT_EQ(LoadCollection(cat, media, StoreClearing::kEmpty), 2);
   EXPECT_EQ(testing::WithWriteFault({5, ENOSPC},
                                     [&] {
-                                      return testing::StopCode(
-                                          console.console, [&] { RewriteCollection(cat, 2, 1); });
+                                      return testing::StopCode(console.console, [&] {
+                                        RewriteCollection(cat, media, 2, 1);
+                                      });
                                     }),
             kErrDiskWrite);
   EXPECT_EQ(drive.Read("CDDATA.DAT"), old);
@@ -348,7 +372,7 @@ TEST_F(EntryStoreTest, LargeFilesLoadByTheSameRulesAcrossTheReadBuffer) {
     const Entries expected = ReadByTheRules(file);
     ASSERT_TRUE(LoadFile() == expected) << "round " << round;
     ASSERT_TRUE(LoadFile(StoreUse::kReadOnly) == expected) << "round " << round << ", mapped";
-    ASSERT_EQ(CountCollection(cat, cat.CurrentMedia.file), static_cast<long>(expected.size()))
+    ASSERT_EQ(CountCollection(cat, media.file), static_cast<long>(expected.size()))
         << "round " << round;
   }
 }
@@ -376,20 +400,41 @@ TEST_F(EntryStoreTest, AWatcherSeesEverySlotOnceWithItsArtistsFirstTwoCharacters
   drive.Write("CDDATA.DAT", file);
   for (StoreUse use : {StoreUse::kWriteBack, StoreUse::kReadOnly}) {
     LeadRecorder recorder;
-    EXPECT_EQ(LoadCollection(cat, StoreClearing::kEmpty, &recorder, use), 3000);
+    EXPECT_EQ(LoadCollection(cat, media, StoreClearing::kEmpty, &recorder, use), 3000);
     EXPECT_EQ(recorder.seen, expected);
   }
 }
 
-TEST_F(EntryStoreTest, AFileThatCannotBeMappedIsReadIn) {
-  const std::string fifo = drive.Data("CDDATA.DAT");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const std::string bytes = Repeat("ARTIST\r\nTITLE\r\n", 20000) + "LAST\r\nONE";
-  std::thread writer([&] { testing::WriteHostFile(fifo, bytes); });
-  const Entries loaded = LoadFile(StoreUse::kReadOnly);
-  writer.join();
-  ASSERT_EQ(loaded.size(), 20001u);
-  EXPECT_EQ(loaded.back(), (std::pair<std::string, std::string>{"LAST", "ONE"}));
+// A FIFO, a directory or a device is never opened to wait on nor read: the load stops at
+// once with 5 and says what the path names.
+TEST_F(EntryStoreTest, ADataFileThatIsNoRegularFileIsRefused) {
+  const std::string path = drive.Data("CDDATA.DAT");
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string kind;
+  } cases[] = {
+      {"a FIFO without a writer", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "a FIFO"},
+      {"a directory", [&] { std::filesystem::create_directory(path); }, "a directory"},
+      {"a device", [&] { std::filesystem::create_symlink("/dev/zero", path); },
+       "a character device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path);
+    c.make();
+    for (StoreUse use : {StoreUse::kWriteBack, StoreUse::kReadOnly}) {
+      const ProgramStop stop = testing::StopOf(console.console, [&] { LoadFile(use); });
+      EXPECT_EQ(stop.exit_code, kErrAccessDenied);
+      EXPECT_EQ(stop.detail,
+                "cannot open for reading: " + path + ": is " + c.kind + ", not a regular file");
+    }
+    const ProgramStop stop = testing::StopOf(console.console, [&] {
+      AppendEntry(cat, media, {"NEW", "ONE"});
+    });
+    EXPECT_EQ(stop.exit_code, kErrAccessDenied);
+  }
+  std::filesystem::remove(path);
 }
 
 TEST_F(EntryStoreTest, AFileTooLargeForTheStoreStopsWithItsPath) {
@@ -409,7 +454,7 @@ TEST_F(EntryStoreTest, AMappedFileCutShortReadsAsZerosInsteadOfStopping) {
   std::string file;
   for (int i = 0; i < 2000; ++i) file += "ARTIST " + std::to_string(i) + "\r\nTITLE\r\n";
   drive.Write("CDDATA.DAT", file);
-  ASSERT_EQ(LoadCollection(cat, StoreClearing::kEmpty, nullptr, StoreUse::kReadOnly), 2000);
+  ASSERT_EQ(LoadCollection(cat, media, StoreClearing::kEmpty, nullptr, StoreUse::kReadOnly), 2000);
   ASSERT_EQ(::truncate(drive.Data("CDDATA.DAT").c_str(), 0), 0);
   const EntryStore& store = cat.store;
   EXPECT_EQ(store.Artist(2000), std::string(store.Artist(2000).size(), '\0'));

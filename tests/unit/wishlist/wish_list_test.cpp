@@ -24,7 +24,6 @@ const std::string kDiscs = "U2\r\nWAR\r\n";
 class WishListTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    BindMedia(cat.CurrentMedia, 'W');
     for (const char* name : kCollectionFiles) drive.Write(name, kDiscs);
     drive.Write("WISHFILE.DAT", kWishes);
   }
@@ -111,7 +110,6 @@ TEST_F(WishListTest, UnknownKeysOnlyRepaint) {
 TEST_F(WishListTest, NewViewAndPrintWorkOnTheWishFile) {
   // The catalogue has no printer setting: the printout goes to LPT1.PRN in \PWK.
   drive.Write("CONFIG.DAT", "JANE OWNER\r\n1 ELM ST\r\n\r\nSPRINGFIELD\r\nIL\r\n62701\r\n\xEB\r\n");
-  cat.CurrentMedia.file = "\\PWK\\CDDATA.DAT";
   {
     HeadlessConsole& n = h.Fresh();
     n.Press('n').Type("pink floyd").Press(kEnter).Type("animals").Press(kEnter);
@@ -143,8 +141,7 @@ TEST_F(WishListTest, NewViewAndPrintWorkOnTheWishFile) {
 }
 
 TEST_F(WishListTest, EditWorksOnTheWishFile) {
-  // Whatever file was bound before, the wish list's screens get WISHFILE.DAT.
-  cat.CurrentMedia.file = "\\PWK\\CDDATA.DAT";
+  // The wish list's screens work on WISHFILE.DAT, not on a collection's file.
   for (int key : {'E', 'e'}) {
     SCOPED_TRACE(key);
     {
