@@ -14,6 +14,14 @@
 namespace pwk::exchange {
 namespace {
 
+// An import of the file with every other option at its default.
+ImportRequest ImportOf(const std::string& file, bool dry_run = false) {
+  ImportRequest request;
+  request.file = file;
+  request.dry_run = dry_run;
+  return request;
+}
+
 TEST(DataFileKinds, AFifoOrADirectoryIsNamedAndNeverWaitedOn) {
   struct Kind {
     const char* name;
@@ -36,14 +44,9 @@ TEST(DataFileKinds, AFifoOrADirectoryIsNamedAndNeverWaitedOn) {
       const char* name;
       std::function<int(const CommandContext&)> run;
     } commands[] = {
-        {"import",
-         [&](const CommandContext& c) {
-           return RunImport({input, {}, false, false}, c);
-         }},
+        {"import", [&](const CommandContext& c) { return RunImport(ImportOf(input), c); }},
         {"import --dry-run",
-         [&](const CommandContext& c) {
-           return RunImport({input, {}, false, true}, c);
-         }},
+         [&](const CommandContext& c) { return RunImport(ImportOf(input, true), c); }},
         {"export",
          [&](const CommandContext& c) {
            return RunExport({{'D'}, Format::kCsv, ""}, c);
@@ -57,7 +60,7 @@ TEST(DataFileKinds, AFifoOrADirectoryIsNamedAndNeverWaitedOn) {
       SCOPED_TRACE(std::string(kind.name) + ", " + command.name);
       StringOutput out, err;
       const CommandContext context{drive.Drives(), std::nullopt, Settings{}, &out, &err, &clock};
-      EXPECT_EQ(command.run(context), 2);
+      EXPECT_EQ(command.run(context), kExitFiles);
       EXPECT_NE(err.text.find(path + ": is " + kind.name + ", not a regular file"),
                 std::string::npos)
           << err.text;

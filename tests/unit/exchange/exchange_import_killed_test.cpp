@@ -19,6 +19,14 @@
 namespace pwk::exchange {
 namespace {
 
+// An import of the file with every other option at its default.
+ImportRequest ImportOf(const std::string& file, bool dry_run = false) {
+  ImportRequest request;
+  request.file = file;
+  request.dry_run = dry_run;
+  return request;
+}
+
 const std::vector<std::string> kDataFiles = {"CDDATA.DAT", "CTDATA.DAT", "ALDATA.DAT", "ETDATA.DAT",
                                              "WISHFILE.DAT"};
 // The three collections the import changes, before and after it.
@@ -74,7 +82,7 @@ TEST(ImportKilled, AtEveryStepItIsAllOrNothingAfterTheNextWriter) {
       host::SetSaveStepHook(KillAtTheStep);
       StringOutput out, err;
       const CommandContext context{drive.Drives(), std::nullopt, Settings{}, &out, &err};
-      RunImport({input, std::nullopt, false, false}, context);
+      RunImport(ImportOf(input), context);
     });
     // The clean run: data entry into a collection the import did not touch.
     ASSERT_FALSE(InAProcess([&] {

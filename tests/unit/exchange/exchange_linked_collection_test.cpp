@@ -14,6 +14,14 @@
 namespace pwk::exchange {
 namespace {
 
+// An import of the file with every other option at its default.
+ImportRequest ImportOf(const std::string& file, bool dry_run = false) {
+  ImportRequest request;
+  request.file = file;
+  request.dry_run = dry_run;
+  return request;
+}
+
 namespace fs = std::filesystem;
 
 std::vector<std::string> Listing(const std::string& directory) {
@@ -63,7 +71,7 @@ TEST(LinkedCollection, EveryWriteGoesToTheTargetAndTheLinkStays) {
          testing::WriteHostFile(input, "media,artist,title\ncd,abba,waterloo\ntape,x,y\n");
          StringOutput out, err;
          const CommandContext context{drive.Drives(), std::nullopt, Settings{}, &out, &err};
-         ASSERT_EQ(RunImport({input, std::nullopt, false, false}, context), 0) << err.text;
+         ASSERT_EQ(RunImport(ImportOf(input), context), 0) << err.text;
        },
        "OLD\r\nEDITED\r\nNEW\r\nTWO\r\nABBA\r\nWATERLOO\r\n"},
   };
