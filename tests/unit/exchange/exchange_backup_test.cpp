@@ -146,7 +146,7 @@ class BackupTest : public ::testing::Test {
   CommandContext Context() {
     out.text.clear();
     err.text.clear();
-    return CommandContext{drive.Drives(), std::nullopt, Settings{}, &out, &err, &clock};
+    return CommandContext{Settings{.drives = drive.Drives()}, std::nullopt, &out, &err, &clock};
   }
   std::string WriteAway(const std::string& name, const std::string& bytes) {
     const std::string path = away + "/" + name;

@@ -54,7 +54,8 @@ class CollectorTest : public ::testing::Test {
     err.text.clear();
     Settings settings;
     settings.max_entries = max_entries;
-    return CommandContext{drive.Drives(), std::nullopt, settings, &out, &err, &clock};
+    settings.drives = drive.Drives();
+    return CommandContext{settings, std::nullopt, &out, &err, &clock};
   }
 
   host::FixedClock clock{testing::kTestDay};
