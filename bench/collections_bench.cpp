@@ -93,7 +93,7 @@ int main() {
   std::filesystem::create_directory(root + "/PWK");
   pwk::host::DriveMap drives;
   drives.SetRoot('C', root);
-  const pwk::host::SystemClock clock;
+  const pwk::SystemClock clock;
   pwk::Catalogue cat(console, clock, pwk::Settings{.drives = drives});
   const pwk::MediaType& media = pwk::MediaByLetter('D');
   const std::string path = root + "/PWK/CDDATA.DAT";

@@ -84,7 +84,7 @@ int main() {
   pwk::Console console(&keys);
   pwk::host::DriveMap drives;
   drives.SetRoot('C', root);
-  const pwk::host::SystemClock clock;
+  const pwk::SystemClock clock;
   pwk::Catalogue cat(console, clock, pwk::Settings{.drives = drives});
   const pwk::MediaType& media = pwk::MediaByLetter('D');
 

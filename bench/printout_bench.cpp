@@ -112,7 +112,7 @@ void BenchMillionEntries() {
   pwk::Console console;
   pwk::host::DriveMap drives;
   drives.SetRoot('C', root);
-  const pwk::host::SystemClock clock;
+  const pwk::SystemClock clock;
   double printout_seconds = 0;
   {
     pwk::Catalogue cat(console, clock, pwk::Settings{.drives = drives, .printer = printed});

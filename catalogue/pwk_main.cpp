@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   return pwk::RunOnTerminal("PWK.EXE", [&](pwk::Console& console) {
-    const pwk::host::SystemClock clock;
+    const pwk::SystemClock clock;
     pwk::RunCatalogue(console, clock, std::move(*settings));
   });
 }

@@ -51,7 +51,7 @@ int RunExchange(const char* name, const CommonOptions& common,
     err.Write("platterwick " + std::string(name) + ": " + common.settings_error + "\n");
     return exchange::kExitBad;
   }
-  const host::SystemClock clock;
+  const SystemClock clock;
   exchange::CommandContext context{
       common.settings,
       common.drive != 0 ? std::optional<char>(common.drive) : std::nullopt,

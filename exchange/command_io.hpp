@@ -62,7 +62,7 @@ struct CommandContext {
   std::optional<char> drive;  // --drive; else C when it has \PWK, else D
   Output* out = nullptr;
   Output* err = nullptr;
-  const host::Clock* clock = nullptr;  // the date of a printout
+  const Clock* clock = nullptr;  // the date of a printout
   int input_fd = 0;                    // what the file name "-" reads
 };
 

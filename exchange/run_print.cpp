@@ -29,7 +29,7 @@ int RunPrint(const PrintRequest& request, const CommandContext& context) {
     // chosen one's wherever the command runs.
     host::DriveMap drives;
     drives.SetRoot('C', directory.root);
-    const host::SystemClock system_clock;
+    const SystemClock system_clock;
     const Date today = (context.clock != nullptr ? *context.clock : system_clock).Today();
     // The printer stream only converts to the charset here; the bytes go to the output.
     PrinterStream printer({}, drives);

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   pwk::Settings settings = pwk::ReadEverySetting(pwk::EnvironmentValue, unused_error);
   const char drive = pwk::install::DriveArgument(argc, argv);
   return pwk::RunOnTerminal("INSTALL.EXE", [&settings, drive](pwk::Console& console) {
-    const pwk::host::SystemClock clock;
+    const pwk::SystemClock clock;
     pwk::install::Installation setup(console, clock, std::move(settings));
     pwk::install::RunInstaller(setup, drive);
   });

@@ -20,7 +20,7 @@ inline constexpr std::array<std::string_view, 6> kDataFiles = {
 
 // What the installer works with, built once by INSTALL.EXE (or a test).
 struct Installation {
-  Installation(Console& console, const host::Clock& clock, Settings settings)
+  Installation(Console& console, const Clock& clock, Settings settings)
       : console(console), settings(std::move(settings)), start_date(clock.Today()) {}
 
   Console& console;

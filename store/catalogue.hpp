@@ -14,7 +14,7 @@
 namespace pwk {
 
 struct Catalogue {
-  Catalogue(Console& console, const host::Clock& clock, Settings settings)
+  Catalogue(Console& console, const Clock& clock, Settings settings)
       : console(console),
         clock(clock),
         settings(std::move(settings)),
@@ -27,7 +27,7 @@ struct Catalogue {
   Catalogue& operator=(const Catalogue&) = delete;
 
   Console& console;
-  const host::Clock& clock;
+  const Clock& clock;
   // The program's settings: the drives, the printer, PWK_MAX_ENTRIES ...
   const Settings settings;
   // The settings' drives, by their own name.

@@ -93,7 +93,7 @@ void WriteFile(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static pwk::Console console;
-  static const pwk::host::SystemClock clock;
+  static const pwk::SystemClock clock;
   // tmpfs when there is one: the rewrite syncs to disk on every run.
   std::string root =
       access("/dev/shm", W_OK) == 0 ? "/dev/shm/pwk-fuzz-XXXXXX" : "/tmp/pwk-fuzz-XXXXXX";

@@ -100,7 +100,7 @@ inline constexpr Date kTestDay = DateOf(2026, 3, 2);
 // Holds the clock for TestCatalogue, built before the catalogue that refers to it.
 struct FixedClockHolder {
   explicit FixedClockHolder(Date today) : fixed_clock(today) {}
-  host::FixedClock fixed_clock;
+  FixedClock fixed_clock;
 };
 
 // A catalogue for one test: its console, a fixed clock, the drives given (a temporary

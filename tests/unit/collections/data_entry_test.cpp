@@ -211,7 +211,7 @@ TEST_F(DataEntryTest, TheFullLineSaysWhatTheFileHoldsAndWhatTheSettingAllows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     testing::HeadlessConsole fresh;
-    host::FixedClock clock(testing::kTestDay);
+    FixedClock clock(testing::kTestDay);
     Catalogue full_cat(fresh.console, clock,
                        Settings{.drives = drive.Drives(), .max_entries = c.max_entries});
     std::string bytes;

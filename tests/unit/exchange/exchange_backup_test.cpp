@@ -169,7 +169,7 @@ class BackupTest : public ::testing::Test {
     return members;
   }
 
-  host::FixedClock clock{kNow};
+  FixedClock clock{kNow};
   testing::TempDrive drive;
   std::string away;
   StringOutput out;

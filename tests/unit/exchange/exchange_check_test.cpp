@@ -143,7 +143,7 @@ class FileStateTest : public ::testing::Test {
     err.text.clear();
     return CommandContext{Settings{.drives = drive.Drives()}, std::nullopt, &out, &err, &clock};
   }
-  host::FixedClock clock{testing::kTestDay};
+  FixedClock clock{testing::kTestDay};
   testing::TempDrive drive;
   StringOutput out;
   StringOutput err;
@@ -281,7 +281,7 @@ TEST(CheckReadOnly, TheFolderAndEachFileThatCannotBeWritten) {
   drives.SetRoot('C', mount.Path());
   StringOutput out;
   StringOutput err;
-  host::FixedClock clock{testing::kTestDay};
+  FixedClock clock{testing::kTestDay};
   EXPECT_EQ(RunCheck({Settings{.drives = drives}, std::nullopt, &out, &err, &clock}), 1)
       << err.text;
   const std::string file =

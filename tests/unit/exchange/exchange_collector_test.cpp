@@ -58,7 +58,7 @@ class CollectorTest : public ::testing::Test {
     return CommandContext{settings, std::nullopt, &out, &err, &clock};
   }
 
-  host::FixedClock clock{testing::kTestDay};
+  FixedClock clock{testing::kTestDay};
   testing::TempDrive drive;
   StringOutput out;
   StringOutput err;

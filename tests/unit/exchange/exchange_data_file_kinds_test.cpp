@@ -39,7 +39,7 @@ TEST(DataFileKinds, AFifoOrADirectoryIsNamedAndNeverWaitedOn) {
     kind.make(path);
     const std::string input = drive.Root() + "/in.csv";
     testing::WriteHostFile(input, "media,artist,title\ncd,a,b\n");
-    const host::FixedClock clock(testing::kTestDay);
+    const FixedClock clock(testing::kTestDay);
     struct Command {
       const char* name;
       std::function<int(const CommandContext&)> run;

@@ -36,7 +36,7 @@ class DataTest : public ::testing::Test {
     return CommandContext{settings, std::nullopt, &out, &err, &clock};
   }
 
-  host::FixedClock clock{testing::kTestDay};
+  FixedClock clock{testing::kTestDay};
   testing::TempDrive drive;
   StringOutput out;
   StringOutput err;

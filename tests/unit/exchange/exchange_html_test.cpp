@@ -86,7 +86,7 @@ class HtmlExportTest : public ::testing::Test {
   }
 
   testing::TempDrive drive;
-  host::FixedClock clock{DateOf(2027, 3, 15)};
+  FixedClock clock{DateOf(2027, 3, 15)};
   StringOutput out;
   StringOutput err;
 };

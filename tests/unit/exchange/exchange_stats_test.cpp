@@ -26,7 +26,7 @@ class StatsTest : public ::testing::Test {
     return CommandContext{Settings{.drives = drive.Drives()}, std::nullopt, &out, &err, &clock};
   }
 
-  host::FixedClock clock{testing::kTestDay};
+  FixedClock clock{testing::kTestDay};
   testing::TempDrive drive;
   StringOutput out;
   StringOutput err;

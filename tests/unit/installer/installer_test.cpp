@@ -115,7 +115,7 @@ class InstallerTest : public ::testing::Test {
   std::string base_, drive_c_, drive_d_;
   fs::path old_cwd_;
   std::vector<std::string> mounts_;
-  const host::FixedClock clock_{testing::kTestDay};
+  const FixedClock clock_{testing::kTestDay};
   SavedVariable comspec_{"COMSPEC"};
 };
 
