@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
   if (auto answered = pwk::AnswerInfoRequest(argc, argv, kInfo)) return *answered;
   // A bad setting is told before the terminal is taken over.
   std::string error;
-  std::optional<pwk::Settings> settings = pwk::ReadSettings(pwk::EnvironmentValue, error);
+  std::optional<pwk::host::Settings> settings =
+      pwk::host::ReadSettings(pwk::host::EnvironmentValue, error);
   if (!settings) {
     std::fprintf(stderr, "PWK.EXE: %s\n", error.c_str());
     return 2;

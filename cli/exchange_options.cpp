@@ -29,7 +29,7 @@ CLI::Validator FormatValidator() {
 CLI::Validator CharsetValidator() {
   return CLI::Validator(
       [](std::string& value) -> std::string {
-        if (ParsePrinterCharset(value)) return {};
+        if (host::ParsePrinterCharset(value)) return {};
         return "\"" + value + "\" is not a charset: cp437 or utf-8";
       },
       "cp437|utf-8");

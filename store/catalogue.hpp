@@ -14,7 +14,7 @@
 namespace pwk {
 
 struct Catalogue {
-  Catalogue(Console& console, const Clock& clock, Settings settings)
+  Catalogue(Console& console, const Clock& clock, host::Settings settings)
       : console(console),
         clock(clock),
         settings(std::move(settings)),
@@ -29,10 +29,10 @@ struct Catalogue {
   Console& console;
   const Clock& clock;
   // The program's settings: the drives, the printer, PWK_MAX_ENTRIES ...
-  const Settings settings;
+  const host::Settings settings;
   // The settings' drives, by their own name.
   const host::DriveMap& drives;
-  PrinterStream printer;
+  host::PrinterStream printer;
   EntryStore store;
   // The date the screens show and print: the clock's when the catalogue is made, which
   // PWK.EXE does once its start-up screens are done.

@@ -171,7 +171,7 @@ TEST_F(DataEntryTest, AnyKeyButEscStartsANewPassWithAnEmptyForm) {
 }
 
 TEST_F(DataEntryTest, AFullCollectionTakesNoEntry) {
-  const std::string full = Entries(kDefaultMaxEntries);
+  const std::string full = Entries(host::kDefaultMaxEntries);
   drive.Write("CDDATA.DAT", full);
   ShotKeys keys(h.console);
   keys.Press('x').Press(kEsc);  // another pass, refused again, then leave
@@ -188,12 +188,12 @@ TEST_F(DataEntryTest, AFullCollectionTakesNoEntry) {
 }
 
 TEST_F(DataEntryTest, TheFiveHundredthEntryIsTakenAndTheNextRefused) {
-  drive.Write("CDDATA.DAT", Entries(kDefaultMaxEntries - 1));
+  drive.Write("CDDATA.DAT", Entries(host::kDefaultMaxEntries - 1));
   ShotKeys keys(h.console);
   keys.Type("last").Press(kEnter).Type("one").Press(kEnter).Press('S').Press(kEnter).Press(kEsc);
   DataEntryScreen(cat, media);
   EXPECT_TRUE(keys.Done());
-  EXPECT_EQ(drive.Read("CDDATA.DAT"), Entries(kDefaultMaxEntries - 1) + "LAST\r\nONE\r\n");
+  EXPECT_EQ(drive.Read("CDDATA.DAT"), Entries(host::kDefaultMaxEntries - 1) + "LAST\r\nONE\r\n");
   EXPECT_EQ(keys.shots.back().Text(7, 11, 25), "This collection holds 500");
 }
 
@@ -213,7 +213,7 @@ TEST_F(DataEntryTest, TheFullLineSaysWhatTheFileHoldsAndWhatTheSettingAllows) {
     testing::HeadlessConsole fresh;
     FixedClock clock(testing::kTestDay);
     Catalogue full_cat(fresh.console, clock,
-                       Settings{.drives = drive.Drives(), .max_entries = c.max_entries});
+                       host::Settings{.drives = drive.Drives(), .max_entries = c.max_entries});
     std::string bytes;
     for (int i = 0; i < c.held; ++i) bytes += "A\r\nB\r\n";
     drive.Write("CDDATA.DAT", bytes);

@@ -141,7 +141,8 @@ class FileStateTest : public ::testing::Test {
   CommandContext Context() {
     out.text.clear();
     err.text.clear();
-    return CommandContext{Settings{.drives = drive.Drives()}, std::nullopt, &out, &err, &clock};
+    return CommandContext{host::Settings{.drives = drive.Drives()}, std::nullopt, &out, &err,
+                          &clock};
   }
   FixedClock clock{testing::kTestDay};
   testing::TempDrive drive;
@@ -282,7 +283,7 @@ TEST(CheckReadOnly, TheFolderAndEachFileThatCannotBeWritten) {
   StringOutput out;
   StringOutput err;
   FixedClock clock{testing::kTestDay};
-  EXPECT_EQ(RunCheck({Settings{.drives = drives}, std::nullopt, &out, &err, &clock}), 1)
+  EXPECT_EQ(RunCheck({host::Settings{.drives = drives}, std::nullopt, &out, &err, &clock}), 1)
       << err.text;
   const std::string file =
       "  this user cannot write it (Read-only file system): a save to it fails\n";

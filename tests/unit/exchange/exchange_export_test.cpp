@@ -29,7 +29,7 @@ class ExportTest : public ::testing::Test {
     return RunExport(request, Context());
   }
   CommandContext Context() {
-    return CommandContext{Settings{.drives = drive.Drives()}, std::nullopt, &out, &err};
+    return CommandContext{host::Settings{.drives = drive.Drives()}, std::nullopt, &out, &err};
   }
 
   testing::TempDrive drive;
@@ -89,7 +89,7 @@ TEST_F(ExportTest, TheDriveWithAPwkOrTheOneChosen) {
   d.Write("CDDATA.DAT", "ON D\r\nTITLE\r\n");
   host::DriveMap drives = drive.Drives();
   drives.SetRoot('D', d.Root());
-  CommandContext context{Settings{.drives = drives}, std::nullopt, &out, &err};
+  CommandContext context{host::Settings{.drives = drives}, std::nullopt, &out, &err};
   // C first, while it has \PWK.
   drive.Write("CDDATA.DAT", "ON C\r\nTITLE\r\n");
   ASSERT_EQ(RunExport({{'D'}, Format::kCsv, ""}, context), 0) << err.text;

@@ -29,7 +29,7 @@ class DataTest : public ::testing::Test {
     for (const std::string& name : kDataFiles) drive.Write(name, "");
     drive.Write("CONFIG.DAT", kConfig);
   }
-  CommandContext Context(Settings settings = {}) {
+  CommandContext Context(host::Settings settings = {}) {
     out.text.clear();
     err.text.clear();
     settings.drives = drive.Drives();
@@ -169,7 +169,7 @@ class PrintTest : public DataTest {
     drive.Write("CDDATA.DAT", "U2\r\nWAR\r\nBJ\x99RK\r\nDEBUT\r\n\x01 SMILE\r\nNOT PRINTED\r\n");
   }
   // What the P key of the collection menu prints on the test day, in the charset given.
-  std::string PKeyListing(char media, PrinterCharset charset = PrinterCharset::kCp437) {
+  std::string PKeyListing(char media, host::PrinterCharset charset = host::PrinterCharset::kCp437) {
     testing::HeadlessConsole screen;
     {
       testing::TestCatalogue cat(screen.console, drive);
@@ -194,15 +194,15 @@ TEST_F(PrintTest, TheBytesOfThePKeyInEitherCharset) {
     else
       glyphs += GlyphsAsUtf8(std::string(1, byte));
   }
-  EXPECT_EQ(RunPrint({'D', PrinterCharset::kUtf8}, Context()), 0);
+  EXPECT_EQ(RunPrint({'D', host::PrinterCharset::kUtf8}, Context()), 0);
   EXPECT_EQ(out.text, glyphs);
   // The setting is the default; the option wins over it.
   EXPECT_EQ(RunPrint({'D', std::nullopt},
-                     Context({.printer_charset = PrinterCharset::kUtf8, .max_entries = 500})),
+                     Context({.printer_charset = host::PrinterCharset::kUtf8, .max_entries = 500})),
             0);
   EXPECT_EQ(out.text, glyphs);
-  EXPECT_EQ(RunPrint({'D', PrinterCharset::kCp437},
-                     Context({.printer_charset = PrinterCharset::kUtf8, .max_entries = 500})),
+  EXPECT_EQ(RunPrint({'D', host::PrinterCharset::kCp437},
+                     Context({.printer_charset = host::PrinterCharset::kUtf8, .max_entries = 500})),
             0);
   EXPECT_EQ(out.text, listing);
   // Nothing went to the printer, and the wish list prints its own total.
@@ -213,8 +213,8 @@ TEST_F(PrintTest, TheBytesOfThePKeyInEitherCharset) {
 
 TEST_F(PrintTest, APrinterSetToUtf8PrintsThePKeyListingAsGlyphs) {
   const std::string listing = PKeyListing('D');
-  const std::string glyphs = PKeyListing('D', PrinterCharset::kUtf8);
-  EXPECT_EQ(RunPrint({'D', PrinterCharset::kUtf8}, Context()), 0);
+  const std::string glyphs = PKeyListing('D', host::PrinterCharset::kUtf8);
+  EXPECT_EQ(RunPrint({'D', host::PrinterCharset::kUtf8}, Context()), 0);
   EXPECT_EQ(glyphs, out.text);
   EXPECT_NE(glyphs, listing);
 }

@@ -81,7 +81,8 @@ class HtmlExportTest : public ::testing::Test {
     out.text.clear();
     err.text.clear();
     request.format = Format::kHtml;
-    CommandContext context{Settings{.drives = drive.Drives()}, std::nullopt, &out, &err, &clock};
+    CommandContext context{host::Settings{.drives = drive.Drives()}, std::nullopt, &out, &err,
+                           &clock};
     return RunExport(request, context);
   }
 

@@ -23,7 +23,8 @@ class StatsTest : public ::testing::Test {
   CommandContext Context() {
     out.text.clear();
     err.text.clear();
-    return CommandContext{Settings{.drives = drive.Drives()}, std::nullopt, &out, &err, &clock};
+    return CommandContext{host::Settings{.drives = drive.Drives()}, std::nullopt, &out, &err,
+                          &clock};
   }
 
   FixedClock clock{testing::kTestDay};

@@ -189,7 +189,7 @@ TEST_F(CollectionGraphTest, AboveFiveHundredAllowedTheBarsScaleToTheLargestColle
     HeadlessConsole fresh;
     FixedClock clock(testing::kTestDay);
     Catalogue scaled(fresh.console, clock,
-                     Settings{.drives = drive.Drives(), .max_entries = c.max_entries});
+                     host::Settings{.drives = drive.Drives(), .max_entries = c.max_entries});
     for (int i = 0; i < 4; ++i) drive.Write(kFiles[i], EntriesFile(c.counts[i]));
     fresh.Press(kEnter);
     CollectionGraph(scaled);

@@ -107,7 +107,7 @@ class InstallerTest : public ::testing::Test {
     drives.SetRoot('D', drive_d_);
     // The interpreter as the test has set COMSPEC before.
     std::string unused_error;
-    Settings settings = ReadEverySetting(EnvironmentValue, unused_error);
+    host::Settings settings = host::ReadEverySetting(host::EnvironmentValue, unused_error);
     settings.drives = drives;
     return Installation(h.console, clock_, std::move(settings));
   }
@@ -491,7 +491,7 @@ TEST_F(InstallerTest, RelativeDriveRootsAreFixedAtTheStart) {
   fs::current_path(base_);
   ::setenv("PWK_DRIVE_C", "drive_c", 1);
   ::setenv("PWK_DRIVE_D", "/elsewhere/d", 1);
-  AnchorDriveRoots(EnvironmentValue);
+  AnchorDriveRoots(host::EnvironmentValue);
   EXPECT_EQ(fs::path(std::getenv("PWK_DRIVE_C")), fs::current_path() / "drive_c");
   EXPECT_STREQ(std::getenv("PWK_DRIVE_D"), "/elsewhere/d");
 }
