@@ -126,7 +126,7 @@ int main() {
               rss_after / 1e3, rss_before / 1e3);
 
   // Ordering 500 entries.
-  WriteEntries(path, pwk::MaxEntries, random);
+  WriteEntries(path, pwk::kDefaultMaxEntries, random);
   count = pwk::LoadCollection(cat, media, pwk::StoreClearing::kEmpty);
   const pwk::EntryStore& store = cat.store;
   long sink = 0;

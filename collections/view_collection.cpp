@@ -107,7 +107,7 @@ void EndPromptTexts(Console& con) {
 
 void ViewCollection(Catalogue& cat, const MediaType& media) {
   Console& con = cat.console;
-  DrawViewScreen(con, cat.StartDate, media.display_name);
+  DrawViewScreen(con, cat.start_date, media.display_name);
   // The order watches the load, so the first page is ready as soon as the file is read.
   ViewOrder order(cat.store);
   order.Start(LoadCollection(cat, media, StoreClearing::kEmpty, &order, StoreUse::kReadOnly));

@@ -41,8 +41,8 @@ struct Ranks {
 };
 
 const Ranks& TheRanks() {
-  static const Ranks ranks;
-  return ranks;
+  static const Ranks kRanks;
+  return kRanks;
 }
 
 // The group of a rank: the 59 groups of the scan come first, then one for each first

@@ -56,7 +56,7 @@ class Parser {
   ~Parser() { csv_free(&parser_); }
   Parser(const Parser&) = delete;
   Parser& operator=(const Parser&) = delete;
-  csv_parser* get() { return &parser_; }
+  csv_parser* Get() { return &parser_; }
 
  private:
   csv_parser parser_;
@@ -126,8 +126,8 @@ class Reader {
 
   std::optional<CsvFailure> Finish() {
     if (parse_.stopped) return std::nullopt;
-    if (csv_fini(parser_.get(), OnField, OnRecord, &parse_) != 0 ||
-        csv_error(parser_.get()) == CSV_EPARSE)
+    if (csv_fini(parser_.Get(), OnField, OnRecord, &parse_) != 0 ||
+        csv_error(parser_.Get()) == CSV_EPARSE)
       return CsvFailure{odd_quotes_ ? quote_open_ : line_, "unbalanced quote"};
     if (parse_.too_long) return TooLong();
     return std::nullopt;
@@ -135,16 +135,18 @@ class Reader {
 
  private:
   std::optional<CsvFailure> Parse(std::string_view text, int open_before) {
-    if (csv_parse(parser_.get(), text.data(), text.size(), OnField, OnRecord, &parse_) !=
+    if (csv_parse(parser_.Get(), text.data(), text.size(), OnField, OnRecord, &parse_) !=
         text.size()) {
-      if (csv_error(parser_.get()) != CSV_EPARSE) return CsvFailure{line_, "out of memory"};
+      if (csv_error(parser_.Get()) != CSV_EPARSE) return CsvFailure{line_, "out of memory"};
       // A fault after a closing quote belongs to the field that quote opened, which may
       // have begun lines before, even when the piece read held its closing quote.
       const bool in_record = last_opened_ != 0 && last_opened_ >= parse_.record.line;
-      return CsvFailure{open_before != 0 ? open_before : in_record ? last_opened_ : line_,
+      return CsvFailure{open_before != 0 ? open_before
+                        : in_record      ? last_opened_
+                                         : line_,
                         "unbalanced quote"};
     }
-    if (parse_.too_long || parser_.get()->entry_pos > kFieldMax) return TooLong(open_before);
+    if (parse_.too_long || parser_.Get()->entry_pos > kFieldMax) return TooLong(open_before);
     return std::nullopt;
   }
   // At the line where the field began: a quoted field may have begun lines before.

@@ -3,6 +3,8 @@
 #include "cp437/cp437_utf8.hpp"
 #include "exchange/entry_formats.hpp"
 #include "exchange/media_names.hpp"
+#include "exchange/text_search.hpp"
+#include "store/media.hpp"
 
 namespace pwk::exchange {
 
@@ -27,6 +29,17 @@ void AppendText(std::string& out, std::string_view cp437) {
     out += "\"\"";
   else
     AppendGlyphsAsUtf8(out, cp437);
+}
+
+// The entry as find compares entries: SameEntry's rule.
+std::string FoldedKey(std::string_view artist, std::string_view title) {
+  std::string key = SearchKey(artist);
+  key += '\r';
+  AppendSearchKey(key, title);
+  key += '\r';
+  key += static_cast<char>(artist.size());
+  key += static_cast<char>(title.size());
+  return key;
 }
 
 void List(std::string& out, std::string_view what, const RowList& rows) {
@@ -59,14 +72,19 @@ void RowList::Add(const ImportRow& row, std::string_view note) {
   if (first.size() < kNamed) first.push_back({row.line, row.artist, row.title, std::string(note)});
 }
 
-ImportPlanner::ImportPlanner(const std::array<Collection, 5>& existing, int max_entries,
-                             bool keep_repeats)
-    : max_entries_(max_entries), keep_repeats_(keep_repeats) {
-  for (size_t m = 0; m < existing.size(); ++m) {
-    held_[m].reserve(existing[m].entries.size());
-    for (const Entry& entry : existing[m].entries)
-      held_[m].emplace(HeldKey(entry.artist, entry.title), 0);
-    count_[m] = existing[m].entries.size();
+ImportPlanner::ImportPlanner(const std::array<HeldFile, 5>& files, const PlanRules& rules)
+    : rules_(rules) {
+  const size_t wish = MenuIndex(kWishListLetter);
+  plan_.wish_gone.assign(files[wish].entries.size(), false);
+  for (size_t m = 0; m < files.size(); ++m) {
+    const std::vector<Entry>& entries = files[m].entries;
+    held_[m].reserve(entries.size());
+    folded_[m].reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+      held_[m].emplace(HeldKey(entries[i].artist, entries[i].title), 0);
+      folded_[m][FoldedKey(entries[i].artist, entries[i].title)].push_back(i);
+    }
+    count_[m] = entries.size();
   }
 }
 
@@ -108,7 +126,7 @@ RowOutcome ImportPlanner::Take(const ImportRow& row) {
       AddDetail(result.detail, plural);
       return result;
     }
-    if (!keep_repeats_) {
+    if (!rules_.keep_repeats) {
       const std::string first = "as line " + std::to_string(held->second);
       plan_.repeated.Add(row, first);
       result.outcome = "repeated in the file";
@@ -116,10 +134,10 @@ RowOutcome ImportPlanner::Take(const ImportRow& row) {
       return result;
     }
   }
-  if (count_[m] >= static_cast<size_t>(max_entries_)) {
+  if (count_[m] >= static_cast<size_t>(rules_.max_entries)) {
     plan_.full.Add(row, plural);
     result.outcome = "collection full";
-    AddDetail(result.detail, std::string(plural) + " holds " + std::to_string(max_entries_));
+    AddDetail(result.detail, std::string(plural) + " holds " + std::to_string(rules_.max_entries));
     return result;
   }
   ++count_[m];
@@ -127,15 +145,36 @@ RowOutcome ImportPlanner::Take(const ImportRow& row) {
   plan_.added_rows.Add(row, plural);
   result.outcome = "new";
   AddDetail(result.detail, plural);
-  if (!keep_repeats_) held_[m].emplace(std::move(key), row.line);
+  if (!rules_.keep_repeats) held_[m].emplace(std::move(key), row.line);
+  std::string folded = FoldedKey(row.artist, row.title);
+  if (row.media != kWishListLetter) {
+    const size_t wish = MenuIndex(kWishListLetter);
+    if (const auto wished = folded_[wish].find(folded); wished != folded_[wish].end()) {
+      if (rules_.keep_wish) {
+        plan_.kept_wish.Add(row);
+        AddDetail(result.detail, "kept on the Wish List");
+      } else {
+        // Every copy goes: the wish is met.
+        for (size_t i : wished->second) plan_.wish_gone[i] = true;
+        plan_.wishes_gone += wished->second.size();
+        folded_[wish].erase(wished);
+        plan_.unwished.Add(row);
+        AddDetail(result.detail, "taken off the Wish List");
+      }
+    }
+    std::string others;
+    for (size_t c = 0; c < folded_.size(); ++c) {
+      if (c == m || kMenuOrder[c] == kWishListLetter || !folded_[c].contains(folded)) continue;
+      if (!others.empty()) others += ", ";
+      others += MediaPlural(kMenuOrder[c]);
+    }
+    if (!others.empty()) {
+      plan_.elsewhere.Add(row, "also in " + others);
+      AddDetail(result.detail, "also in " + others);
+    }
+    folded_[m][std::move(folded)];
+  }
   return result;
-}
-
-ImportPlan PlanImport(const ImportFile& file, const std::array<Collection, 5>& existing,
-                      int max_entries, bool keep_repeats) {
-  ImportPlanner planner(existing, max_entries, keep_repeats);
-  for (const ImportRow& row : file.rows) planner.Take(row);
-  return planner.Plan();
 }
 
 std::string ImportSummary(const ImportFile& file, const ImportPlan& plan,
@@ -181,6 +220,9 @@ std::string ImportSummary(const ImportFile& file, const ImportPlan& plan,
   List(out, "Repeated in this file, skipped", plan.repeated);
   List(out, "Left out, their format names no media", plan.left_out);
   List(out, "Left out, an empty artist or title", plan.empty);
+  List(out, "Taken off the Wish List, now in a collection", plan.unwished);
+  List(out, "On the Wish List and now in a collection, kept there (--keep-wish)", plan.kept_wish);
+  List(out, "Also in another collection, added all the same", plan.elsewhere);
   List(out, "Texts transliterated to code page 437", plan.transliterated);
   List(out, "Characters dropped, code page 437 cannot hold them", plan.dropped);
   List(out, "Texts cut to 30 (artist) or 45 (title) characters", plan.cut);

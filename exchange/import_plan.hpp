@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "exchange/collector_entries.hpp"
 #include "exchange/import_file.hpp"
 #include "store/entry_store.hpp"
 
@@ -48,36 +49,45 @@ struct ImportPlan {
   RowList transliterated;
   RowList dropped;  // characters code page 437 cannot hold
   RowList cut;
-  RowList full;  // the collection had no room left
+  RowList full;       // the collection had no room left
+  RowList unwished;   // new in a collection, and so taken off the wish list
+  RowList kept_wish;  // new in a collection, and left on the wish list (--keep-wish)
+  RowList elsewhere;  // new in a collection, and also in another
+  // The wish list's entries that go: by their index in its file.
+  std::vector<bool> wish_gone;
+  size_t wishes_gone = 0;
 };
 
-struct Collection {
-  std::vector<Entry> entries;  // as the catalogue loads them
+struct PlanRules {
+  int max_entries = 500;
+  bool keep_repeats = false;  // --as-is
+  bool keep_wish = false;
 };
 
 // The plan, a row at a time: the entries each collection gains, in the file's order after
 // its own. A row whose artist and title the collection already holds is left out; so is a
 // repeated row of the file, unless keep_repeats (a restore gives a collection back with
 // its repeats). A collection takes entries up to max_entries; the rest is listed as full.
-// The collections must outlive the planner.
+// A row new in a collection that is on the wish list takes it off (unless keep_wish), and
+// one that another collection holds is said to be there too, both compared as find
+// compares (case and accents folded). The files are by their place in kMenuOrder.
 class ImportPlanner {
  public:
-  ImportPlanner(const std::array<Collection, 5>& existing, int max_entries, bool keep_repeats);
+  ImportPlanner(const std::array<HeldFile, 5>& files, const PlanRules& rules);
   RowOutcome Take(const ImportRow& row);
   const ImportPlan& Plan() const { return plan_; }
 
  private:
   ImportPlan plan_;
-  int max_entries_;
-  bool keep_repeats_;
+  PlanRules rules_;
   // Each collection's artists and titles (joined by a 13, which no text holds), with the
   // line of the file's row that brought them, 0 for the collection's own.
   std::array<std::unordered_map<std::string, int>, 5> held_;
   std::array<size_t, 5> count_{};
+  // Each file's entries and rows taken, folded as find folds them; for the wish list the
+  // indexes of its entries.
+  std::array<std::unordered_map<std::string, std::vector<size_t>>, 5> folded_;
 };
-
-ImportPlan PlanImport(const ImportFile& file, const std::array<Collection, 5>& existing,
-                      int max_entries, bool keep_repeats);
 
 struct SummaryContext {
   std::string file_name;

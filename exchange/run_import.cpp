@@ -9,6 +9,7 @@
 
 #include "exchange/catalogue_files.hpp"
 #include "exchange/collection_bytes.hpp"
+#include "exchange/collector_entries.hpp"
 #include "exchange/import_file.hpp"
 #include "exchange/import_plan.hpp"
 #include "exchange/media_names.hpp"
@@ -17,6 +18,7 @@
 #include "host/data_lock.hpp"
 #include "host/leftovers.hpp"
 #include "host/unique_fd.hpp"
+#include "store/media.hpp"
 
 namespace pwk::exchange {
 
@@ -71,19 +73,10 @@ int RunImport(const ImportRequest& request, const CommandContext& context) {
     host::DataLock lock(directory.path, request.dry_run ? host::DataLock::Mode::kShared
                                                         : host::DataLock::Mode::kExclusive);
     if (!request.dry_run) host::RemoveLeftovers(directory.path);
-    std::array<bool, 5> wanted{};
-    for (const ImportRow& row : file.rows)
-      if (row.media != 0) wanted[MenuIndex(row.media)] = true;
-    std::array<Collection, 5> existing;
-    std::array<std::string, 5> old_bytes;
-    for (size_t m = 0; m < kMenuOrder.size(); ++m) {
-      if (!wanted[m]) continue;
-      const std::string path = MediaFile(directory, kMenuOrder[m]);
-      old_bytes[m] = ReadDataBytes(path);
-      // A file holding nothing, or one empty line, is made anew by the first save.
-      if (!HoldsNothing(old_bytes[m])) existing[m].entries = LoadEntries(path);
-    }
-    ImportPlanner planner(existing, context.settings.max_entries, request.as_is);
+    // All five: a row new in a collection is looked for on the wish list and in the others.
+    std::array<HeldFile, 5> files;
+    for (size_t m = 0; m < kMenuOrder.size(); ++m) files[m] = ReadHeld(directory, kMenuOrder[m]);
+    ImportPlanner planner(files, {context.settings.max_entries, request.as_is, request.keep_wish});
     std::optional<ImportReport> report;
     if (!request.report.empty()) report.emplace();
     for (const ImportRow& row : file.rows) {
@@ -92,11 +85,14 @@ int RunImport(const ImportRequest& request, const CommandContext& context) {
     }
     const ImportPlan& plan = planner.Plan();
     if (!request.dry_run) {
+      // One change: the entries added and the wishes they meet taken off, all or nothing.
       std::vector<FileBytes> changed;
       for (size_t m = 0; m < kMenuOrder.size(); ++m) {
-        if (plan.added[m].empty()) continue;
-        changed.push_back(
-            {MediaFile(directory, kMenuOrder[m]), WithEntriesAdded(old_bytes[m], plan.added[m])});
+        const bool unwished = kMenuOrder[m] == kWishListLetter && plan.wishes_gone > 0;
+        if (plan.added[m].empty() && !unwished) continue;
+        std::string bytes = unwished ? WithoutEntries(files[m], plan.wish_gone) : files[m].bytes;
+        if (!plan.added[m].empty()) bytes = WithEntriesAdded(bytes, plan.added[m]);
+        changed.push_back({files[m].path, std::move(bytes)});
       }
       WriteBytesTogether(changed);
     }

@@ -22,13 +22,13 @@ inline constexpr int kLargestMaxEntries = 1000000;
 
 struct Settings {
   // PWK_DRIVE_C and PWK_DRIVE_D, and their defaults (host::DriveMap::From).
-  host::DriveMap drives = {};
+  host::DriveMap drives{};
   // PWK_PRINTER: empty, the file LPT1.PRN in \PWK (PrinterStream).
-  std::string printer = {};
+  std::string printer{};
   PrinterCharset printer_charset = PrinterCharset::kCp437;
   int max_entries = kDefaultMaxEntries;
   // COMSPEC, the interpreter the installer starts: empty, the COMMAND.COM beside it.
-  std::string comspec = {};
+  std::string comspec{};
 };
 
 // "cp437" or "utf-8" (any case; "utf8" too).

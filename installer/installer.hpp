@@ -21,13 +21,13 @@ inline constexpr std::array<std::string_view, 6> kDataFiles = {
 // What the installer works with, built once by INSTALL.EXE (or a test).
 struct Installation {
   Installation(Console& console, const host::Clock& clock, Settings settings)
-      : console(console), settings(std::move(settings)), StartDate(clock.Today()) {}
+      : console(console), settings(std::move(settings)), start_date(clock.Today()) {}
 
   Console& console;
   // The drives and the interpreter (COMSPEC) among them.
   const Settings settings;
   // The date of the screens' footer.
-  Date StartDate;
+  Date start_date;
   // The copy screen gives way to the completion screen at once, so what went wrong with
   // the copies is said again once the terminal is handed back.
   std::vector<std::string> copy_problems;

@@ -20,7 +20,7 @@ struct Catalogue {
         settings(std::move(settings)),
         drives(this->settings.drives),
         printer(this->settings.printer, drives),
-        StartDate(clock.Today()) {
+        start_date(clock.Today()) {
     printer.SetCharset(this->settings.printer_charset);
   }
   Catalogue(const Catalogue&) = delete;
@@ -36,7 +36,7 @@ struct Catalogue {
   EntryStore store;
   // The date the screens show and print: the clock's when the catalogue is made, which
   // PWK.EXE does once its start-up screens are done.
-  const Date StartDate;
+  const Date start_date;
 };
 
 }  // namespace pwk

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "host/data_lock.hpp"
+#include "host/settings.hpp"
 
 namespace pwk {
 
@@ -19,7 +20,6 @@ struct RecordSpan;
 class RecordScanner;
 }  // namespace host
 
-inline constexpr int MaxEntries = 500;
 inline constexpr size_t kArtistWidth = 30;
 inline constexpr size_t kTitleWidth = 45;
 
@@ -58,7 +58,7 @@ class EntryStore {
   EntryStore(const EntryStore&) = delete;
   EntryStore& operator=(const EntryStore&) = delete;
 
-  // Slots available: MaxEntries, or more after a larger file was loaded.
+  // Slots available: kDefaultMaxEntries, or more after a larger file was loaded.
   int Capacity() const { return capacity_; }
   // Views into the store: valid until the next change of it.
   std::string_view Artist(int slot) const {
@@ -93,7 +93,7 @@ class EntryStore {
   int FormatLines(int slot, int last, char*& out, const char* out_end) const;
 
   // Sets every slot to the fill text (empty, or ten blanks), and the capacity back to
-  // MaxEntries.
+  // kDefaultMaxEntries.
   void Clear(std::string_view fill);
   // Reads the file's entries into slots 1, 2, ... and returns their count.
   int Load(const std::string& host_path, LoadWatcher* watcher = nullptr,

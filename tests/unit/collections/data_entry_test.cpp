@@ -170,7 +170,7 @@ TEST_F(DataEntryTest, AnyKeyButEscStartsANewPassWithAnEmptyForm) {
 }
 
 TEST_F(DataEntryTest, AFullCollectionTakesNoEntry) {
-  const std::string full = Entries(MaxEntries);
+  const std::string full = Entries(kDefaultMaxEntries);
   drive.Write("CDDATA.DAT", full);
   ShotKeys keys(h.console);
   keys.Press('x').Press(kEsc);  // another pass, refused again, then leave
@@ -187,12 +187,12 @@ TEST_F(DataEntryTest, AFullCollectionTakesNoEntry) {
 }
 
 TEST_F(DataEntryTest, TheFiveHundredthEntryIsTakenAndTheNextRefused) {
-  drive.Write("CDDATA.DAT", Entries(MaxEntries - 1));
+  drive.Write("CDDATA.DAT", Entries(kDefaultMaxEntries - 1));
   ShotKeys keys(h.console);
   keys.Type("last").Press(kEnter).Type("one").Press(kEnter).Press('S').Press(kEnter).Press(kEsc);
   DataEntryScreen(cat, media);
   EXPECT_TRUE(keys.Done());
-  EXPECT_EQ(drive.Read("CDDATA.DAT"), Entries(MaxEntries - 1) + "LAST\r\nONE\r\n");
+  EXPECT_EQ(drive.Read("CDDATA.DAT"), Entries(kDefaultMaxEntries - 1) + "LAST\r\nONE\r\n");
   EXPECT_EQ(keys.shots.back().Text(7, 11, 25), "This collection holds 500");
 }
 

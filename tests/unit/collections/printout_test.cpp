@@ -388,7 +388,7 @@ TEST(PrintoutOrder, AgreesWithTheFullScanOverRandomCollections) {
   std::mt19937 random(20260302);
   EntryStore store;
   for (int round = 0; round < 120; ++round) {
-    const int count = round < 3 ? MaxEntries : static_cast<int>(random() % 40);
+    const int count = round < 3 ? kDefaultMaxEntries : static_cast<int>(random() % 40);
     store.Clear({});
     for (int slot = 1; slot <= count; ++slot) store.SetArtist(slot, RandomArtist(random));
     const std::vector<int> order = PrintoutOrder(store, count);

@@ -1,15 +1,20 @@
 // The import: this program's CSV and Discogs exports, taken into the collection files of a
 // real \PWK, each case a small file; bad files write nothing and name their line.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "exchange/subcommands.hpp"
 #include "host/leftovers.hpp"
+#include "host/replacement_file.hpp"
 #include "tests/support/headless.hpp"
 #include "tests/support/text_lines.hpp"
 
@@ -64,8 +69,8 @@ struct ImportCase {
 };
 
 ImportRequest Request(std::optional<char> media = std::nullopt, bool as_is = false,
-                      bool dry_run = false) {
-  return ImportRequest{"collection.csv", media, as_is, dry_run, {}};
+                      bool dry_run = false, bool keep_wish = false) {
+  return ImportRequest{"collection.csv", media, as_is, dry_run, {}, keep_wish};
 }
 
 const std::string kThirtyOne = "ABCDEFGHIJKLMNOPQRSTUVWXYZ12345";
@@ -253,6 +258,39 @@ const std::vector<ImportCase>& Cases() {
        {"  Compact Discs: 1 new entry", "  Albums: 1 new entry",
         "Repeated in this file, skipped: 1 row", "  line 3: ABBA - GOLD (as line 2)",
         "Already in the collection, skipped: 1 row", "  line 5: QUEEN - LIVE (Compact Discs)"}},
+      // The wish list: a wish met by a row new in a collection goes in the same change,
+      // compared with case and accents folded; every other byte of the list stays.
+      {"rows new in a collection taken off the wish list, accents and case folded",
+       "media,artist,title\r\ncd,Bj\u00F6rk,debut\r\nalbum,sigur ros,\u00C1g\u00E6tis\r\n"
+       "cd,Queen,Live\r\n",
+       Request(),
+       {{"WISHFILE.DAT",
+         "BJORK\r\nDEBUT\r\nYES\r\nFRAGILE\r\nSIGUR R\xA2S\r\nAG\x91TIS\r\n"
+         "BJ\x94RK\r\nD\x82"
+         "BUT\r\n\x1A"}},
+       {{"CDDATA.DAT", Lines({"BJ\x94RK", "DEBUT", "QUEEN", "LIVE"})},
+        {"ALDATA.DAT", Lines({"SIGUR ROS", "AG\x91TIS"})},
+        {"WISHFILE.DAT", "YES\r\nFRAGILE\r\n\x1A"}},
+       0,
+       {"Taken off the Wish List, now in a collection: 2 rows", "  line 2: BJ\u00F6RK - DEBUT",
+        "  line 3: SIGUR ROS - AG\u00E6TIS"}},
+      {"--keep-wish leaves the wish; a wish imported into the wish list is no wish met",
+       "media,artist,title\r\ncd,Yes,Fragile\r\nwish,Abba,Gold\r\n",
+       Request(std::nullopt, false, false, true),
+       {{"WISHFILE.DAT", "YES\r\nFRAGILE\r\nABBA\r\nGOLD\r\n"}},
+       {{"CDDATA.DAT", Lines({"YES", "FRAGILE"})}},
+       0,
+       {"On the Wish List and now in a collection, kept there (--keep-wish): 1 row",
+        "  line 2: YES - FRAGILE", "  line 3: ABBA - GOLD (Wish List)"}},
+      {"a row that another collection holds is added, and said to be there too",
+       "media,artist,title\r\ncd,abba,gold\r\ntape,ABBA,GOLD\r\n",
+       Request(),
+       {{"ALDATA.DAT", "ABBA\r\nG\x99LD\r\n"}},
+       {{"CDDATA.DAT", Lines({"ABBA", "GOLD"})}, {"CTDATA.DAT", Lines({"ABBA", "GOLD"})}},
+       0,
+       {"Also in another collection, added all the same: 2 rows",
+        "  line 2: ABBA - GOLD (also in Albums)",
+        "  line 3: ABBA - GOLD (also in Compact Discs, Albums)"}},
       {"texts past 30 and 45 characters are cut",
        "media,artist,title\ncd," + kThirtyOne + "," + kFortySix + "\ncd,short,short\n",
        Request(),
@@ -561,6 +599,66 @@ TEST(Import, SummaryNamesTenRowsAndTheReportEveryRow) {
   EXPECT_EQ(RunImport(request, context), 2) << err.text;
   EXPECT_EQ(drive.Read("CDDATA.DAT"), "");
   EXPECT_EQ(std::count(err.text.begin(), err.text.end(), '\n'), 1) << err.text;
+}
+
+// An import stopped (SIGKILL) the nth time it reaches a step of its change, then a clean
+// run of the next writer: each entry is in exactly one place (all of the import or none of
+// it, the wish it meets on the wish list or in the collection) and no temporary file is
+// left.
+host::SaveStep gKillStep;
+int gKillCountdown = 0;
+void KillAtStep(host::SaveStep reached) {
+  if (reached == gKillStep && --gKillCountdown == 0) ::raise(SIGKILL);
+}
+
+TEST(Import, StoppedAtAnyStepTheWishIsInExactlyOnePlace) {
+  const std::string old_cd = "QUEEN\r\nLIVE\r\n";
+  const std::string old_wish = "YES\r\nFRAGILE\r\nABBA\r\nGOLD\r\n";
+  const std::string new_cd = old_cd + "ABBA\r\nGOLD\r\n";
+  const std::string new_tape = "PRINCE\r\n1999\r\n";
+  const std::string new_wish = "YES\r\nFRAGILE\r\n";
+  int killed = 0;
+  for (host::SaveStep step :
+       {host::SaveStep::kTemporaryMade, host::SaveStep::kPieceWritten, host::SaveStep::kFlushed,
+        host::SaveStep::kRecorded, host::SaveStep::kRenamed, host::SaveStep::kRecordRemoved}) {
+    for (int nth = 1; nth <= 3; ++nth) {
+      SCOPED_TRACE("step " + std::to_string(static_cast<int>(step)) + ", time " +
+                   std::to_string(nth));
+      testing::TempDrive drive;
+      for (const std::string& name : kDataFiles) drive.Write(name, "");
+      drive.Write("CDDATA.DAT", old_cd);
+      drive.Write("WISHFILE.DAT", old_wish);
+      const std::string input = drive.Root() + "/collection.csv";
+      testing::WriteHostFile(input, "media,artist,title\ncd,abba,gold\ntape,prince,1999\n");
+      StringOutput out;
+      StringOutput err;
+      const CommandContext context{Settings{.drives = drive.Drives()}, std::nullopt, &out, &err};
+      const pid_t child = ::fork();
+      if (child == 0) {
+        gKillStep = step;
+        gKillCountdown = nth;
+        host::SetSaveStepHook(KillAtStep);
+        ::_exit(RunImport({input, std::nullopt, false, false, {}}, context));
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      const bool stopped = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+      killed += stopped;
+      if (!stopped) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      }
+      // The clean run: an import of nothing takes the lock as every writer does.
+      testing::WriteHostFile(input, "media,artist,title\n");
+      EXPECT_EQ(RunImport({input, std::nullopt, false, false, {}}, context), 0) << err.text;
+      const bool all_new = drive.Read("CDDATA.DAT") == new_cd;
+      EXPECT_EQ(drive.Read("CDDATA.DAT"), all_new ? new_cd : old_cd);
+      EXPECT_EQ(drive.Read("CTDATA.DAT"), all_new ? new_tape : "");
+      EXPECT_EQ(drive.Read("WISHFILE.DAT"), all_new ? new_wish : old_wish);
+      EXPECT_TRUE(host::FindLeftovers(drive.Root() + "/PWK").empty());
+      EXPECT_FALSE(std::filesystem::exists(drive.Data(".pwk-change")));
+    }
+  }
+  EXPECT_GT(killed, 0);
 }
 
 // A disk that fails mid-write: every collection stays whole as it was, also one written

@@ -238,8 +238,8 @@ TEST_F(InstallerTest, InstallsOnTheChosenDrive) {
     EXPECT_EQ(h.At(27, 20).attr.bg, kBlue);
     testing::ExpectShown(h, testing::kProgramTitle);
     const Date today = clock_.Today();
-    const std::string date_line = std::string(WeekdayNames[today.weekday]) + ", " +
-                                  std::string(MonthNames[today.month]) + " " +
+    const std::string date_line = std::string(kWeekdayNames[today.weekday]) + ", " +
+                                  std::string(kMonthNames[today.month]) + " " +
                                   std::to_string(today.day) + ", " + std::to_string(today.year);
     EXPECT_EQ(h.Text(7, 25, static_cast<int>(date_line.size()) + 1), date_line + " ");
     fs::current_path(old_cwd_);
