@@ -268,8 +268,8 @@ const std::vector<ImportCase>& Cases() {
          "BJORK\r\nDEBUT\r\nYES\r\nFRAGILE\r\nSIGUR R\xA2S\r\nAG\x91TIS\r\n"
          "BJ\x94RK\r\nD\x82"
          "BUT\r\n\x1A"}},
-       {{"CDDATA.DAT", Lines({"BJ\x94RK", "DEBUT", "QUEEN", "LIVE"})},
-        {"ALDATA.DAT", Lines({"SIGUR ROS", "AG\x91TIS"})},
+       {{"CDDATA.DAT", JoinLines({"BJ\x94RK", "DEBUT", "QUEEN", "LIVE"})},
+        {"ALDATA.DAT", JoinLines({"SIGUR ROS", "AG\x91TIS"})},
         {"WISHFILE.DAT", "YES\r\nFRAGILE\r\n\x1A"}},
        0,
        {"Taken off the Wish List, now in a collection: 2 rows", "  line 2: BJ\u00F6RK - DEBUT",
@@ -278,7 +278,7 @@ const std::vector<ImportCase>& Cases() {
        "media,artist,title\r\ncd,Yes,Fragile\r\nwish,Abba,Gold\r\n",
        Request(std::nullopt, false, false, true),
        {{"WISHFILE.DAT", "YES\r\nFRAGILE\r\nABBA\r\nGOLD\r\n"}},
-       {{"CDDATA.DAT", Lines({"YES", "FRAGILE"})}},
+       {{"CDDATA.DAT", JoinLines({"YES", "FRAGILE"})}},
        0,
        {"On the Wish List and now in a collection, kept there (--keep-wish): 1 row",
         "  line 2: YES - FRAGILE", "  line 3: ABBA - GOLD (Wish List)"}},
@@ -286,7 +286,7 @@ const std::vector<ImportCase>& Cases() {
        "media,artist,title\r\ncd,abba,gold\r\ntape,ABBA,GOLD\r\n",
        Request(),
        {{"ALDATA.DAT", "ABBA\r\nG\x99LD\r\n"}},
-       {{"CDDATA.DAT", Lines({"ABBA", "GOLD"})}, {"CTDATA.DAT", Lines({"ABBA", "GOLD"})}},
+       {{"CDDATA.DAT", JoinLines({"ABBA", "GOLD"})}, {"CTDATA.DAT", JoinLines({"ABBA", "GOLD"})}},
        0,
        {"Also in another collection, added all the same: 2 rows",
         "  line 2: ABBA - GOLD (also in Albums)",
