@@ -149,7 +149,7 @@ TEST_F(ExportTest, ExportThenImportAsIsGivesTheFilesBackByteForByte) {
 }
 
 // The lines of a data file; the last one's end is optional.
-std::vector<std::string> Lines(const std::string& file) {
+std::vector<std::string> FileLines(const std::string& file) {
   std::vector<std::string> lines;
   for (size_t at = 0; at < file.size();) {
     const size_t end = std::min(file.find("\r\n", at), file.size());
@@ -169,7 +169,7 @@ void ExpectJsonHolds(const std::string& json, const std::vector<std::string>& fi
   ASSERT_TRUE(read.is_array());
   size_t at = 0;
   for (const auto& [file, media] : order) {
-    std::vector<std::string> lines = Lines(files[file]);
+    std::vector<std::string> lines = FileLines(files[file]);
     if (lines.size() % 2 == 1) lines.emplace_back();
     for (size_t line = 0; line < lines.size(); line += 2, ++at) {
       ASSERT_LT(at, read.size());
