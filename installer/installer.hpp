@@ -20,8 +20,8 @@ inline constexpr std::array<std::string_view, 6> kDataFiles = {
 
 // What the installer works with, built once by INSTALL.EXE (or a test).
 struct Installation {
-  Installation(Console& console, const Clock& clock, host::Settings settings)
-      : console(console), settings(std::move(settings)), start_date(clock.Today()) {}
+  Installation(Console& screen, const Clock& time_source, host::Settings chosen)
+      : console(screen), settings(std::move(chosen)), start_date(time_source.Today()) {}
 
   Console& console;
   // The drives and the interpreter (COMSPEC) among them.

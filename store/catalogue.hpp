@@ -14,13 +14,13 @@
 namespace pwk {
 
 struct Catalogue {
-  Catalogue(Console& console, const Clock& clock, host::Settings settings)
-      : console(console),
-        clock(clock),
-        settings(std::move(settings)),
+  Catalogue(Console& screen, const Clock& time_source, host::Settings chosen)
+      : console(screen),
+        clock(time_source),
+        settings(std::move(chosen)),
         drives(this->settings.drives),
         printer(this->settings.printer, drives),
-        start_date(clock.Today()) {
+        start_date(time_source.Today()) {
     printer.SetCharset(this->settings.printer_charset);
   }
   Catalogue(const Catalogue&) = delete;
