@@ -23,7 +23,9 @@ constexpr SettingText kSettingTexts[] = {
     {Setting::kPrinter,
      "  PWK_PRINTER          where printouts go: unset, the file LPT1.PRN in \\PWK; a path,\n"
      "                       a file or device appended to; |COMMAND, a spooler run\n"
-     "                       through /bin/sh -c for each printout (|lp -o raw)\n"},
+     "                       through /bin/sh -c for each printout: on a CUPS printer\n"
+     "                       '|lp' with PWK_PRINTER_CHARSET=utf-8; '|lp -o raw' for a\n"
+     "                       raw queue or a printer that takes code page 437 itself\n"},
     {Setting::kPrinterCharset,
      "  PWK_PRINTER_CHARSET  cp437 (the default: raw code page 437 bytes) or utf-8\n"
      "                       (each byte as its glyph in UTF-8, for spoolers such as lp)\n"},

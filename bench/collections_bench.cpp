@@ -94,7 +94,7 @@ int main() {
   pwk::host::DriveMap drives;
   drives.SetRoot('C', root);
   const pwk::host::SystemClock clock;
-  pwk::Catalogue cat(console, clock, drives);
+  pwk::Catalogue cat(console, clock, pwk::Settings{.drives = drives});
   const pwk::MediaType& media = pwk::MediaByLetter('D');
   const std::string path = root + "/PWK/CDDATA.DAT";
   std::mt19937 random(1);

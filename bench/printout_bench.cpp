@@ -113,7 +113,7 @@ void BenchMillionEntries() {
   const pwk::host::SystemClock clock;
   double printout_seconds = 0;
   {
-    pwk::Catalogue cat(console, clock, drives, printed);
+    pwk::Catalogue cat(console, clock, pwk::Settings{.drives = drives, .printer = printed});
     const pwk::MediaType& media = pwk::MediaByLetter('D');
     auto start = Clock::now();
     try {

@@ -12,15 +12,15 @@
 
 namespace pwk {
 
-void RunCatalogue(Console& con, const host::Clock& clock, host::DriveMap drives,
-                  std::string printer_setting, Settings settings) {
+void RunCatalogue(Console& con, const host::Clock& clock, Settings settings) {
+  const host::DriveMap& drives = settings.drives;
   // What saves killed in an earlier run left in \PWK goes before anything is read there.
   if (const std::string data = drives.HostPath("\\PWK"); !data.empty()) host::RemoveLeftovers(data);
   StartupNotice(con);
   WelcomeScreen(con);
   CheckSetup(con, drives);
   con.ClearViewport();
-  Catalogue cat(con, clock, std::move(drives), std::move(printer_setting), settings);
+  Catalogue cat(con, clock, settings);
   MainMenu(cat);
   con.ClearViewport();
 }

@@ -32,20 +32,24 @@ void ShowNotice(Console& con, std::string_view display_name) {
   con.Show();
 }
 
-void PrintHeader(PrinterStream& printer) {
+// One line and its line end, as the sink gets them.
+void PrintLine(const ByteSink& sink, std::string text = {}) {
+  text += "\r\n";
+  sink(text);
+}
+
+void PrintHeader(const ByteSink& sink) {
   const std::string rule(kScreenColumns, static_cast<char>(kBoxHorizontal));
-  printer.WriteLine();
-  printer.WriteLine(rule);
-  printer.WriteLine(RightAligned("Artist", 25) + RightAligned("Title", 30));
-  printer.WriteLine(rule);
+  PrintLine(sink);
+  PrintLine(sink, rule);
+  PrintLine(sink, RightAligned("Artist", 25) + RightAligned("Title", 30));
+  PrintLine(sink, rule);
 }
 
 // The entry lines go out in blocks: the same bytes in the same order, without a write
 // for every line of a long listing.
-void PrintEntries(Catalogue& cat, int count) {
+void PrintEntries(const EntryStore& store, int count, const ByteSink& sink) {
   constexpr size_t kBlockBytes = 1 << 16;
-  const EntryStore& store = cat.store;
-  PrinterStream& printer = cat.printer;
   std::string block;
   block.reserve(kBlockBytes + 128);
   for (int slot : PrintoutOrder(store, count)) {
@@ -56,43 +60,48 @@ void PrintEntries(Catalogue& cat, int count) {
     block += store.Title(slot);
     block += "\r\n";
     if (block.size() >= kBlockBytes) {
-      printer.Write(block);
+      sink(block);
       block.clear();
     }
   }
-  printer.Write(block);
+  if (!block.empty()) sink(block);
 }
 
-void PrintFooter(PrinterStream& printer, int count, const MediaType& media,
+void PrintFooter(const ByteSink& sink, int count, const MediaType& media,
                  const OwnerProfile& owner) {
   std::string total = "There is a total of " + std::to_string(count);
   if (media.letter == kWishListLetter)
     total += " Wish List entries in this collection.";
   else
     total += " " + std::string(media.display_name) + "s in this collection.";
-  printer.WriteLine();
-  printer.WriteLine();
-  printer.WriteLine(total);
-  printer.WriteLine();
-  printer.WriteLine(owner.name);
-  printer.WriteLine(owner.street + " " + owner.apt + " " + owner.city_town + " " + owner.state +
-                    " " + owner.zip_code);
-  printer.WriteLine();
-  printer.WriteLine();
+  PrintLine(sink);
+  PrintLine(sink);
+  PrintLine(sink, total);
+  PrintLine(sink);
+  PrintLine(sink, owner.name);
+  PrintLine(sink, owner.street + " " + owner.apt + " " + owner.city_town + " " + owner.state + " " +
+                      owner.zip_code);
+  PrintLine(sink);
+  PrintLine(sink);
 }
 
 }  // namespace
+
+void WritePrintout(const EntryStore& store, int count, const MediaType& media, const Date& date,
+                   const OwnerProfile& owner, const ByteSink& sink) {
+  PrintBanner(sink, date, media.display_name);
+  PrintHeader(sink);
+  PrintEntries(store, count, sink);
+  PrintFooter(sink, count, media, owner);
+}
 
 void AlphabeticalPrintout(Catalogue& cat, const MediaType& media) {
   const OwnerProfile owner = ReadOwnerProfile(cat.drives);
   const int count =
       LoadCollection(cat, media, StoreClearing::kTenBlanks, nullptr, StoreUse::kReadOnly);
-  const std::string_view name = media.display_name;
-  ShowNotice(cat.console, name);
-  PrintBanner(cat.printer, cat.StartDate, name);
-  PrintHeader(cat.printer);
-  PrintEntries(cat, count);
-  PrintFooter(cat.printer, count, media, owner);
+  ShowNotice(cat.console, media.display_name);
+  WritePrintout(cat.store, count, media, cat.StartDate, owner,
+                [&](std::string_view bytes) { cat.printer.Write(bytes); });
   cat.printer.EndJob();
   // The file's mapping goes with the screen: no later screen uses the entries.
   cat.store.Clear({});

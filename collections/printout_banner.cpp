@@ -2,7 +2,6 @@
 
 #include "console/dos_keys.hpp"
 #include "console/screen_kit.hpp"
-#include "host/printer.hpp"
 
 namespace pwk {
 
@@ -17,20 +16,21 @@ std::string RightAligned(std::string_view text, size_t width) {
   return field;
 }
 
-void PrintBanner(PrinterStream& printer, const Date& date, std::string_view display_name) {
+void PrintBanner(const ByteSink& sink, const Date& date, std::string_view display_name) {
+  auto line = [&](std::string text) {
+    text += "\r\n";
+    sink(text);
+  };
   const std::string indent(kBoxIndent, ' ');
   const std::string rule(kBoxWidth, static_cast<char>(kBoxHorizontal));
   std::string title = "  PLATTERWICK";
   title.resize(kBoxWidth, ' ');
-  printer.WriteLine(indent + static_cast<char>(kBoxTopLeft) + rule +
-                    static_cast<char>(kBoxTopRight));
-  printer.WriteLine(indent + static_cast<char>(kBoxVertical) + title +
-                    static_cast<char>(kBoxVertical));
-  printer.WriteLine(indent + static_cast<char>(kBoxBottomLeft) + rule +
-                    static_cast<char>(kBoxBottomRight));
-  printer.WriteLine();
-  printer.WriteLine();
-  printer.WriteLine(DateLineForPrinter(date) + " " + std::string(display_name) + " Collection");
+  line(indent + static_cast<char>(kBoxTopLeft) + rule + static_cast<char>(kBoxTopRight));
+  line(indent + static_cast<char>(kBoxVertical) + title + static_cast<char>(kBoxVertical));
+  line(indent + static_cast<char>(kBoxBottomLeft) + rule + static_cast<char>(kBoxBottomRight));
+  line({});
+  line({});
+  line(DateLineForPrinter(date) + " " + std::string(display_name) + " Collection");
 }
 
 }  // namespace pwk

@@ -1,12 +1,21 @@
 #include "exchange/backup_files.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "base/program_info.hpp"
+#include "base/program_stop.hpp"
 #include "exchange/backup_archive.hpp"
 #include "exchange/collection_bytes.hpp"
+#include "host/data_lock.hpp"
+#include "host/host_files.hpp"
+#include "host/replacement_file.hpp"
+#include "host/unique_fd.hpp"
 
 namespace pwk::exchange {
 
@@ -38,6 +47,30 @@ std::time_t TimeOf(const LocalTime& now) {
 }
 
 }  // namespace
+
+void WriteNewFile(const std::string& path, std::string_view bytes) {
+  std::string directory = host::DirectoryOf(path);
+  if (directory.empty()) directory = ".";
+  const auto fail = [&](std::string_view operation, int error) {
+    throw FileFailure(HostErrorDetail(operation, path, error));
+  };
+  host::UniqueFd fd(host::RetryOnInterrupt(
+      [&] { return ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644); }));
+  if (!fd) {
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) fail("cannot write", errno);
+    return WriteBytes(path, bytes);
+  }
+  host::ReachSaveStep(host::SaveStep::kTemporaryMade);
+  if (const int error = host::WriteAll(fd.Get(), bytes); error != 0) fail("cannot write", error);
+  if (::fsync(fd.Get()) != 0) fail("cannot write", errno);
+  host::ReachSaveStep(host::SaveStep::kFlushed);
+  const std::string self = "/proc/self/fd/" + std::to_string(fd.Get());
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    fail("cannot write", errno);
+  host::ReachSaveStep(host::SaveStep::kRenamed);
+  if (const host::UniqueFd dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir)
+    ::fsync(dir.Get());
+}
 
 std::vector<DataCopy> ReadDataFiles(const DataDirectory& directory) {
   std::vector<DataCopy> files;

@@ -37,6 +37,12 @@ int64_t EntryCount(std::string_view bytes);
 // The tar.gz of the files that exist, each as PWK/NAME, and the manifest first.
 std::string MakeBackup(const std::vector<DataCopy>& files, const LocalTime& now);
 
+// Makes a file that does not exist yet, whole or not at all: its bytes are written and
+// flushed to a file without a name, which is then given the path, so a program killed
+// meanwhile leaves nothing beside it (where the disk cannot make such a file, through a
+// temporary file and a rename). A FileFailure names what went wrong.
+void WriteNewFile(const std::string& path, std::string_view bytes);
+
 // "PREFIX-YYYYMMDD-HHMMSS.tar.gz"
 std::string BackupName(std::string_view prefix, const LocalTime& now);
 

@@ -79,11 +79,35 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 || errno != ENOENT;
 }
 
+namespace {
+
+std::string ReadAll(const std::string& path, const host::UniqueFd& file);
+
+}  // namespace
+
 std::string ReadBytes(const std::string& path) {
   const host::UniqueFd file = host::OpenFd(path, O_RDONLY);
   if (!file)
     Fail("cannot open for reading", path, errno,
          host::ErrorNumber(errno, host::Access::kRead, path));
+  return ReadAll(path, file);
+}
+
+std::string ReadDataBytes(const std::string& path) {
+  host::OpenedFile file = host::OpenDataFile(path, O_RDONLY);
+  if (!file.fd && file.kind != 0)
+    throw FileFailure("cannot open for reading: " + path + ": is " +
+                      std::string(host::KindOfFile(file.kind)) +
+                      ", not a regular file (run-time error 5)");
+  if (!file.fd)
+    Fail("cannot open for reading", path, file.error,
+         host::ErrorNumber(file.error, host::Access::kRead, path));
+  return ReadAll(path, file.fd);
+}
+
+namespace {
+
+std::string ReadAll(const std::string& path, const host::UniqueFd& file) {
   std::string bytes;
   struct stat info;
   if (::fstat(file.Get(), &info) == 0 && info.st_size > 0)
@@ -101,6 +125,8 @@ std::string ReadBytes(const std::string& path) {
   }
   return bytes;
 }
+
+}  // namespace
 
 int LoadEntries(const std::string& path, EntryStore& store, StoreUse use) {
   return Guarded("cannot read", path, [&] {

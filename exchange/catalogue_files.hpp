@@ -38,6 +38,9 @@ std::string DataFile(const DataDirectory& directory, std::string_view name);
 bool FileExists(const std::string& path);
 // The whole file as bytes.
 std::string ReadBytes(const std::string& path);
+// The same for a data file: one that is no regular file (a FIFO, a device, a directory)
+// is never opened to wait on, and fails naming what it is.
+std::string ReadDataBytes(const std::string& path);
 // The entries of a collection file as the catalogue loads them, into the store; the count.
 int LoadEntries(const std::string& path, EntryStore& store, StoreUse use = StoreUse::kWriteBack);
 std::vector<Entry> LoadEntries(const std::string& path);

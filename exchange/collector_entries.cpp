@@ -74,7 +74,7 @@ HeldFile ReadHeld(const DataDirectory& directory, char media) {
   HeldFile file;
   file.media = media;
   file.path = MediaFile(directory, media);
-  file.bytes = ReadBytes(file.path);
+  file.bytes = ReadDataBytes(file.path);
   // A file holding nothing, or one empty line, is made anew by the first save.
   if (!HoldsNothing(file.bytes)) file.entries = LoadEntries(file.path);
   return file;

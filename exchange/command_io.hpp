@@ -58,9 +58,8 @@ class StringOutput : public Output {
 };
 
 struct CommandContext {
-  host::DriveMap drives;
+  Settings settings;          // the drives among them
   std::optional<char> drive;  // --drive; else C when it has \PWK, else D
-  Settings settings;
   Output* out = nullptr;
   Output* err = nullptr;
   const host::Clock* clock = nullptr;  // the date of a printout

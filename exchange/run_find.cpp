@@ -61,19 +61,12 @@ void WriteAlignedColumns(const std::array<EntryStore, 5>& stores, const std::vec
 
 void WriteEntries(const std::array<EntryStore, 5>& stores, const std::vector<Found>& found,
                   Format format, Output& output) {
-  std::string out;
-  EntryWriter writer(format);
-  writer.Begin(out);
-  for (const Found& entry : found) {
-    writer.Add(out, MediaName(kMenuOrder[entry.media]), stores[entry.media].Artist(entry.slot),
+  EntryWriter writer(format, output);
+  writer.Begin();
+  for (const Found& entry : found)
+    writer.Add(MediaName(kMenuOrder[entry.media]), stores[entry.media].Artist(entry.slot),
                stores[entry.media].Title(entry.slot));
-    if (out.size() >= kWriteAt) {
-      output.Write(out);
-      out.clear();
-    }
-  }
-  writer.End(out);
-  output.Write(out);
+  writer.End();
 }
 
 // The slots of the store whose artist or title holds the key. Every text's key goes into

@@ -58,7 +58,8 @@ int RunImport(const ImportRequest& request, const CommandContext& context) {
   return RunOnData("import", context, [&](const DataDirectory& directory) {
     // Looked at first: a report file refused is refused before anything is written.
     std::optional<OutputTarget> report_target;
-    if (!IsStandardOutput(request.report)) report_target.emplace(request.report, context.drives);
+    if (!IsStandardOutput(request.report))
+      report_target.emplace(request.report, context.settings.drives);
     // The collections are read and written in one turn on the directory's lock, so no
     // window's save comes in between and is lost; the file is read in that turn, each
     // row planned as it arrives, so only the new lines are held, never the file.

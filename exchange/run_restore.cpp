@@ -78,7 +78,7 @@ int RunRestore(const RestoreRequest& request, const CommandContext& context) {
                                  [](const DataCopy& file) { return file.exists; });
     if (any) {
       saved = SavedName(request.file, now);
-      WriteBytes(saved, MakeBackup(current, now));
+      WriteNewFile(saved, MakeBackup(current, now));
     }
     std::vector<FileBytes> six;
     for (size_t i = 0; i < current.size(); ++i)

@@ -28,14 +28,20 @@ namespace {
 constexpr int kWatchMs = 10;
 // How long a spooler that a stop ends has after SIGTERM before SIGKILL.
 constexpr std::chrono::milliseconds kSpoolerGrace{50};
+// What is kept of the spooler's standard error: its end, enough for its last line.
+constexpr size_t kErrorTailBytes = 4096;
+// The most of that line the detail repeats.
+constexpr size_t kErrorLineBytes = 300;
 
 struct Spooler {
   int pid = -1;
-  host::UniqueFd input;  // the write end of its standard input
+  host::UniqueFd input;   // the write end of its standard input
+  host::UniqueFd errors;  // the read end of its standard error
 };
 
 // A spooler job: /bin/sh -c command, reading the printout on its standard input. Its
-// own output would land on the catalogue's screen, so it goes nowhere. It leads a process
+// standard output would land on the catalogue's screen, so it goes nowhere; its standard
+// error comes back through a pipe, for the message of a job that fails. It leads a process
 // group of its own, so a stop ends it with whatever it started. No pid, errno set, when
 // it cannot be started.
 Spooler StartSpooler(const std::string& command) {
@@ -43,22 +49,26 @@ Spooler StartSpooler(const std::string& command) {
   std::signal(SIGPIPE, SIG_IGN);
   host::Pipe input = host::MakePipe();
   if (!input.read_end) return {};
+  host::Pipe errors = host::MakePipe();
+  if (!errors.read_end) return {};
   host::SpawnRequest request;
   request.program = "/bin/sh";
   request.name = "sh";
   request.args = {"-c", command};
   request.input = input.read_end.Get();
   request.output = host::SpawnRequest::kNull;
-  request.errors = host::SpawnRequest::kNull;
+  request.errors = errors.write_end.Get();
   // An ignored SIGPIPE would survive exec and change how the command's pipes end.
   request.default_signals = {SIGPIPE};
   request.own_process_group = true;
   Spooler spooler;
   spooler.pid = host::Spawn(request);
   if (spooler.pid < 0) return {};
-  // The input does not block: every wait on it is a poll that also looks for a stop.
+  // Neither end blocks: every wait on them is a poll that also looks for a stop.
   ::fcntl(input.write_end.Get(), F_SETFL, O_NONBLOCK);
+  ::fcntl(errors.read_end.Get(), F_SETFL, O_NONBLOCK);
   spooler.input = std::move(input.write_end);
+  spooler.errors = std::move(errors.read_end);
   return spooler;
 }
 
@@ -72,6 +82,45 @@ bool IsFifo(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
 }
 
+// The last line of what the spooler wrote on its standard error, fit for one line on a
+// terminal: controls and bytes that are not UTF-8 become '?', so no escape sequence of the
+// spooler's reaches the terminal.
+std::string LastLine(std::string_view text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+    text.remove_suffix(1);
+  const size_t start = text.find_last_of("\r\n");
+  if (start != std::string_view::npos) text.remove_prefix(start + 1);
+  std::string line;
+  size_t at = 0;
+  while (at < text.size() && line.size() < kErrorLineBytes) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte >= 0x20 && byte < 0x7F) {
+      line += static_cast<char>(byte);
+      ++at;
+      continue;
+    }
+    if (byte == '\t') {
+      line += ' ';
+      ++at;
+      continue;
+    }
+    // A whole UTF-8 character past the C1 controls is kept.
+    const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
+    bool whole = length > 0 && byte <= 0xF4 && at + length <= text.size();
+    for (size_t i = 1; whole && i < length; ++i)
+      whole = (static_cast<unsigned char>(text[at + i]) & 0xC0) == 0x80;
+    if (whole && byte == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0) whole = false;
+    if (whole) {
+      line.append(text.substr(at, length));
+      at += length;
+    } else {
+      line += '?';
+      ++at;
+    }
+  }
+  return line;
+}
+
 }  // namespace
 
 PrinterStream::~PrinterStream() {
@@ -79,18 +128,21 @@ PrinterStream::~PrinterStream() {
 }
 
 void PrinterStream::Fail(int error, Where where) {
-  IoCheck(host::ErrorNumber(error, host::Access::kWrite, ""),
-          PrintDetail(target_, std::strerror(error)), where);
+  std::string what = std::strerror(error);
+  if (const std::string line = LastLine(error_tail_); !line.empty()) what += ": " + line;
+  IoCheck(host::ErrorNumber(error, host::Access::kWrite, ""), PrintDetail(target_, what), where);
 }
 
 void PrinterStream::Open(Where where) {
   target_ = setting_;
+  error_tail_.clear();
   if (!target_.empty() && target_[0] == '|') {
     Spooler spooler = StartSpooler(target_.substr(1));
     if (spooler.pid < 0)
       IoCheck(kErrDeviceWrite, PrintDetail(target_, std::strerror(errno)), where);
     spooler_pid_ = spooler.pid;
     fd_ = std::move(spooler.input);
+    spooler_errors_ = std::move(spooler.errors);
     return;
   }
   if (target_.empty()) target_ = drives_.DataFile("LPT1.PRN");
@@ -108,9 +160,26 @@ void PrinterStream::Open(Where where) {
   }
 }
 
+void PrinterStream::ReadSpoolerErrors() {
+  char buffer[4096];
+  while (spooler_errors_) {
+    const ssize_t got = ::read(spooler_errors_.Get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return;  // nothing more for now
+    if (got == 0) {
+      spooler_errors_.Reset();  // every writer has closed it
+      return;
+    }
+    error_tail_.append(buffer, static_cast<size_t>(got));
+    if (error_tail_.size() > kErrorTailBytes)
+      error_tail_.erase(0, error_tail_.size() - kErrorTailBytes);
+  }
+}
+
 void PrinterStream::AwaitTarget(short events) {
-  struct pollfd watched = {fd_.Get(), events, 0};
-  ::poll(&watched, 1, kWatchMs);
+  struct pollfd watched[2] = {{fd_.Get(), events, 0}, {spooler_errors_.Get(), POLLIN, 0}};
+  ::poll(watched, 2, kWatchMs);  // a descriptor of -1 is passed over
+  if (watched[1].revents != 0) ReadSpoolerErrors();
   PollStop();
 }
 
@@ -119,19 +188,25 @@ int PrinterStream::AwaitSpooler() {
   for (;;) {
     if (std::optional<int> status = host::ChildEnded(spooler_pid_)) {
       spooler_pid_ = -1;
+      // What it wrote before it ended is in the pipe by now.
+      ReadSpoolerErrors();
+      spooler_errors_.Reset();
       return *status;
     }
-    // Without a pidfd the poll is only the tick between two looks.
-    struct pollfd watched = {end.Get(), POLLIN, 0};
-    ::poll(&watched, end ? 1 : 0, kWatchMs);
+    // A descriptor of -1 (no pidfd, no more errors) is passed over: then it is a tick.
+    struct pollfd watched[2] = {{end.Get(), POLLIN, 0}, {spooler_errors_.Get(), POLLIN, 0}};
+    ::poll(watched, 2, kWatchMs);
+    if (watched[1].revents != 0) ReadSpoolerErrors();
     PollStop();
   }
 }
 
 std::string PrinterStream::SpoolerEnd(int status) const {
-  return WIFSIGNALED(status)
-             ? "the spooler ended by signal " + std::to_string(WTERMSIG(status))
-             : "the spooler ended with status " + std::to_string(WEXITSTATUS(status));
+  std::string what = WIFSIGNALED(status)
+                         ? "the spooler ended by signal " + std::to_string(WTERMSIG(status))
+                         : "the spooler ended with status " + std::to_string(WEXITSTATUS(status));
+  if (const std::string line = LastLine(error_tail_); !line.empty()) what += ": " + line;
+  return what;
 }
 
 void PrinterStream::Write(std::string_view bytes, Where where) {
@@ -147,7 +222,15 @@ void PrinterStream::Write(std::string_view bytes, Where where) {
   }
   if (!fd_) Open(where);
   const int error = host::WriteAll(fd_.Get(), bytes, [this] { AwaitTarget(POLLOUT); });
-  if (error != 0) Fail(error, where);
+  if (error == 0) return;
+  if (error == EPIPE && spooler_pid_ >= 0) {
+    // The spooler stopped reading: how it ended says more than the broken pipe.
+    fd_.Reset();
+    const int status = AwaitSpooler();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      IoCheck(kErrDeviceWrite, PrintDetail(target_, SpoolerEnd(status)), where);
+  }
+  Fail(error, where);
 }
 
 void PrinterStream::SendTo(std::function<void(std::string_view)> sink) {
@@ -168,11 +251,14 @@ void PrinterStream::EndJob(Where where) {
   // A spooler that did not take the job is a printer that failed.
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     IoCheck(kErrDeviceWrite, PrintDetail(target_, SpoolerEnd(status)), where);
+  error_tail_.clear();
 }
 
 void PrinterStream::Close() {
   fd_.Reset();
   if (spooler_pid_ >= 0) host::EndProcessGroup(std::exchange(spooler_pid_, -1), kSpoolerGrace);
+  spooler_errors_.Reset();
+  error_tail_.clear();
   sink_ = nullptr;
 }
 

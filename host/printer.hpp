@@ -30,7 +30,9 @@ class PrinterStream {
   void Write(std::string_view bytes, Where where = Where::current());
   // The text and the line end 13 10.
   void WriteLine(std::string_view text = {}, Where where = Where::current());
-  // The end of one printout: a spooler job's input is closed and the job awaited.
+  // The end of one printout: a spooler job's input is closed and the job awaited. A
+  // spooler that fails stops the program with its status and the last line it wrote on
+  // its standard error.
   void EndJob(Where where = Where::current());
   // The end of the run: the device is released, and a spooler still at work (a printout
   // cut short) is ended.
@@ -46,18 +48,21 @@ class PrinterStream {
   void Fail(int error, Where where);
   // Writes every byte, waiting while the target takes none; 0 or the error number.
   int Put(std::string_view bytes);
-  // Waits up to a few milliseconds for the target to take bytes (events: poll's), then
-  // looks for a stop.
+  // Waits up to a few milliseconds for the target to take bytes (events: poll's), reading
+  // what the spooler wrote on its standard error meanwhile, then looks for a stop.
   void AwaitTarget(short events);
+  void ReadSpoolerErrors();
   // Waits for the spooler's end, watching for a stop; its wait status.
   int AwaitSpooler();
-  // The spooler's end as the detail line says it.
+  // The spooler's end as the detail line says it, with the last line of its errors.
   std::string SpoolerEnd(int status) const;
   std::string setting_;
   const host::DriveMap& drives_;
   std::string target_;  // what is printed to, for the messages
   host::UniqueFd fd_;
   int spooler_pid_ = -1;
+  host::UniqueFd spooler_errors_;  // the read end of the spooler's standard error
+  std::string error_tail_;         // the end of what it wrote there
   std::function<void(std::string_view)> sink_;
   PrinterCharset charset_ = PrinterCharset::kCp437;
 };

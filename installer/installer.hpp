@@ -10,6 +10,7 @@
 #include "base/clock.hpp"
 #include "console/console.hpp"
 #include "host/host_paths.hpp"
+#include "host/settings.hpp"
 
 namespace pwk::install {
 
@@ -19,11 +20,12 @@ inline constexpr std::array<std::string_view, 6> kDataFiles = {
 
 // What the installer works with, built once by INSTALL.EXE (or a test).
 struct Installation {
-  Installation(Console& console, const host::Clock& clock, host::DriveMap drives)
-      : console(console), drives(std::move(drives)), StartDate(clock.Today()) {}
+  Installation(Console& console, const host::Clock& clock, Settings settings)
+      : console(console), settings(std::move(settings)), StartDate(clock.Today()) {}
 
   Console& console;
-  const host::DriveMap drives;
+  // The drives and the interpreter (COMSPEC) among them.
+  const Settings settings;
   // The date of the screens' footer.
   Date StartDate;
   // The copy screen gives way to the completion screen at once, so what went wrong with
@@ -56,8 +58,9 @@ void FinishInstallation(Installation& setup, char drive);
 void DrawCopyScreen(Installation& setup);
 void DrawCompletionScreen(Installation& setup, char drive);
 
-// Drive roots given as relative paths are fixed to the working directory at the start,
-// so that the interpreter, started elsewhere, finds the same drives.
-void AnchorDriveRoots();
+// Drive roots given as relative paths (PWK_DRIVE_C, PWK_DRIVE_D, read from the source)
+// are fixed to the working directory in the environment at the start, so that the
+// interpreter, started elsewhere, finds the same drives.
+void AnchorDriveRoots(const SettingSource& source);
 
 }  // namespace pwk::install

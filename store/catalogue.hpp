@@ -14,25 +14,24 @@
 namespace pwk {
 
 struct Catalogue {
-  // printer_setting is PWK_PRINTER's value (empty: LPT1.PRN in \PWK).
-  Catalogue(Console& console, const host::Clock& clock, host::DriveMap drives,
-            std::string printer_setting = {}, Settings settings = {})
+  Catalogue(Console& console, const host::Clock& clock, Settings settings)
       : console(console),
         clock(clock),
-        drives(std::move(drives)),
-        settings(settings),
-        printer(std::move(printer_setting), this->drives),
+        settings(std::move(settings)),
+        drives(this->settings.drives),
+        printer(this->settings.printer, drives),
         StartDate(clock.Today()) {
-    printer.SetCharset(settings.printer_charset);
+    printer.SetCharset(this->settings.printer_charset);
   }
   Catalogue(const Catalogue&) = delete;
   Catalogue& operator=(const Catalogue&) = delete;
 
   Console& console;
   const host::Clock& clock;
-  const host::DriveMap drives;
-  // PWK_PRINTER_CHARSET (also the printer's) and PWK_MAX_ENTRIES.
+  // The program's settings: the drives, the printer, PWK_MAX_ENTRIES ...
   const Settings settings;
+  // The settings' drives, by their own name.
+  const host::DriveMap& drives;
   PrinterStream printer;
   EntryStore store;
   // The date the screens show and print: the clock's when the catalogue is made, which

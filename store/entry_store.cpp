@@ -289,10 +289,14 @@ int LoadCollection(Catalogue& cat, const MediaType& media, StoreClearing clearin
 
 int LoadCollection(Catalogue& cat, std::string_view dos_path, StoreClearing clearing,
                    LoadWatcher* watcher, StoreUse use) {
-  EntryStore& store = cat.store;
+  return LoadEntries(cat.store, cat.drives.HostPath(dos_path), clearing, watcher, use);
+}
+
+int LoadEntries(EntryStore& store, const std::string& host_path, StoreClearing clearing,
+                LoadWatcher* watcher, StoreUse use) {
   if (clearing == StoreClearing::kEmpty) store.Clear({});
   if (clearing == StoreClearing::kTenBlanks) store.Clear(kTenBlanks);
-  return store.Load(cat.drives.HostPath(dos_path), watcher, use);
+  return store.Load(host_path, watcher, use);
 }
 
 long CountCollection(const Catalogue& cat, std::string_view dos_path) {

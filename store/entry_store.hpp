@@ -169,6 +169,10 @@ int LoadCollection(Catalogue& cat, const MediaType& media,
                    StoreUse use = StoreUse::kWriteBack);
 int LoadCollection(Catalogue& cat, std::string_view dos_path, StoreClearing clearing,
                    LoadWatcher* watcher = nullptr, StoreUse use = StoreUse::kWriteBack);
+// Loads a collection file (a host path) into the store, emptied first as clearing says;
+// returns the count.
+int LoadEntries(EntryStore& store, const std::string& host_path, StoreClearing clearing,
+                LoadWatcher* watcher = nullptr, StoreUse use = StoreUse::kWriteBack);
 // The entries of a file, counted by the reading rules without loading the store.
 long CountCollection(const Catalogue& cat, std::string_view dos_path);
 // Adds one entry at the end of the media's file; false, with nothing written, when the

@@ -399,6 +399,16 @@ class Screens(BrowserTest):
                     self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
             print("\nscreenshots: %s" % " ".join(sorted(
                 os.path.join(shots, name) for name in os.listdir(shots))))
+            # Light and dark as the system says.
+            colours = {}
+            for scheme in ("light", "dark"):
+                b.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+                    "features": [{"name": "prefers-color-scheme", "value": scheme}]})
+                colours[scheme] = b.js("var s = getComputedStyle(document.body);"
+                                       "return [s.backgroundColor, s.color];")
+            b.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+            self.assertEqual(colours["light"], ["rgb(255, 255, 255)", "rgb(27, 27, 27)"])
+            self.assertEqual(colours["dark"], ["rgb(18, 18, 18)", "rgb(236, 236, 236)"])
             # The keyboard alone: "/" goes to the search box, Tab on to the sort.
             b.js("document.activeElement.blur()")
             ActionChains(b.driver).send_keys("/").perform()

@@ -166,6 +166,25 @@ def group_members(group):
     return members
 
 
+class SpoolerErrors(unittest.TestCase):
+    def test_the_spoolers_last_line_joins_the_detail_and_never_the_screen(self):
+        spooler = "|cat >/dev/null; echo 'lp: looking up NOPE' >&2; " \
+                  "echo 'lp: The printer or class does not exist.' >&2; exit 1"
+        with Drive(files={"CDDATA.DAT": DISCS}) as drive, tempfile.TemporaryDirectory() as tmp:
+            pwk = test_startup.wrapped(drive, tmp, env={"PWK_PRINTER": spooler})
+            self.addCleanup(pwk.close)
+            open_discs(pwk)
+            pwk.press("p")
+            self.assertEqual(pwk.wait_exit(), 160)
+            with open(os.path.join(tmp, "stderr")) as f:
+                lines = f.read().splitlines()
+            self.assertRegex(lines[0], r"^Runtime error 160 at [0-9A-F]{4}:[0-9A-F]{4}\.$")
+            self.assertEqual(lines[1:], ["cannot print to %s: the spooler ended with status 1: "
+                                         "lp: The printer or class does not exist." % spooler])
+            self.assertNotIn("lp:", pwk.output())
+            self.assertEqual(drive.read("CDDATA.DAT"), DISCS)
+
+
 class StoppedWhilePrinting(unittest.TestCase):
     """A printer that holds the program: Ctrl-C, SIGTERM and SIGHUP still end it at once,
     with the terminal restored and the status of the stop."""

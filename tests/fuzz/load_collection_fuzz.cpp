@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Check(mkdir((root + "/PWK").c_str(), 0755) == 0, "temporary drive");
   pwk::host::DriveMap drives;
   drives.SetRoot('C', root);
-  static pwk::Catalogue catalogue(console, clock, drives);
+  static pwk::Catalogue catalogue(console, clock, pwk::Settings{.drives = drives});
   gCatalogue = &catalogue;
   gFile = root + "/PWK/CDDATA.DAT";
   return 0;

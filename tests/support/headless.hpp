@@ -110,7 +110,8 @@ class TestCatalogue : private FixedClockHolder, public Catalogue {
   TestCatalogue(Console& console, host::DriveMap drives, std::string printer_setting = {},
                 Date today = kTestDay)
       : FixedClockHolder(today),
-        Catalogue(console, fixed_clock, std::move(drives), std::move(printer_setting)) {}
+        Catalogue(console, fixed_clock,
+                  Settings{.drives = std::move(drives), .printer = std::move(printer_setting)}) {}
   TestCatalogue(Console& console, const TempDrive& drive, std::string printer_setting = {},
                 Date today = kTestDay)
       : TestCatalogue(console, drive.Drives(), std::move(printer_setting), today) {}

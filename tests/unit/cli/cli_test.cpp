@@ -44,11 +44,12 @@ const std::vector<cli::Subcommand> kTable = {{"probe", "a subcommand for the tes
 int RunCommand(std::vector<const char*> args) {
   gSeen = Seen();
   args.insert(args.begin(), "platterwick");
-  return cli::RunCommandLine(static_cast<int>(args.size()), args.data(), kTable, [](char drive) {
-    gSeen.launched = true;
-    gSeen.launch_drive = drive;
-    return 42;
-  });
+  return cli::RunCommandLine(static_cast<int>(args.size()), args.data(), kTable, Settings{}, {},
+                             [](char drive) {
+                               gSeen.launched = true;
+                               gSeen.launch_drive = drive;
+                               return 42;
+                             });
 }
 
 TEST(CommandLine, SubcommandsAndTheLauncherWithTheDriveBeforeOrAfter) {
@@ -177,7 +178,7 @@ TEST(UsageErrors, OneLineNamingTheSubcommandAndWhatIsWrong) {
     argv.insert(argv.end(), args.begin(), args.end());
     SCOPED_TRACE(message);
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(cli::RunCommandLine(static_cast<int>(argv.size()), argv.data(), table,
+    EXPECT_EQ(cli::RunCommandLine(static_cast<int>(argv.size()), argv.data(), table, Settings{}, {},
                                   [](char) { return 42; }),
               2);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), message);
@@ -259,9 +260,10 @@ TEST_F(Launcher, InstalledDriveIsTheChosenOneElseCElseD) {
     fs::create_directories(base_ / "d");
     if (c.c_has) fs::create_directories(base_ / "c" / "PWK");
     if (c.d_has) fs::create_directories(base_ / "d" / "PWK");
-    setenv("PWK_DRIVE_C", (base_ / "c").c_str(), 1);
-    setenv("PWK_DRIVE_D", (base_ / "d").c_str(), 1);
-    EXPECT_EQ(launcher::InstalledDrive(c.chosen), c.found);
+    host::DriveMap drives;
+    drives.SetRoot('C', (base_ / "c").string());
+    drives.SetRoot('D', (base_ / "d").string());
+    EXPECT_EQ(launcher::InstalledDrive(drives, c.chosen), c.found);
   }
 }
 

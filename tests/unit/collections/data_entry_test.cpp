@@ -212,8 +212,8 @@ TEST_F(DataEntryTest, TheFullLineSaysWhatTheFileHoldsAndWhatTheSettingAllows) {
     SCOPED_TRACE(c.line);
     testing::HeadlessConsole fresh;
     host::FixedClock clock(testing::kTestDay);
-    Catalogue full_cat(fresh.console, clock, drive.Drives(), {},
-                       Settings{PrinterCharset::kCp437, c.max_entries});
+    Catalogue full_cat(fresh.console, clock,
+                       Settings{.drives = drive.Drives(), .max_entries = c.max_entries});
     std::string bytes;
     for (int i = 0; i < c.held; ++i) bytes += "A\r\nB\r\n";
     drive.Write("CDDATA.DAT", bytes);

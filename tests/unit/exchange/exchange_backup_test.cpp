@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -145,7 +146,7 @@ class BackupTest : public ::testing::Test {
   CommandContext Context() {
     out.text.clear();
     err.text.clear();
-    return CommandContext{drive.Drives(), std::nullopt, Settings{}, &out, &err, &clock};
+    return CommandContext{Settings{.drives = drive.Drives()}, std::nullopt, &out, &err, &clock};
   }
   std::string WriteAway(const std::string& name, const std::string& bytes) {
     const std::string path = away + "/" + name;
@@ -333,22 +334,59 @@ void KillAtStep(host::SaveStep reached) {
   if (reached == gKillStep && --gKillCountdown == 0) ::raise(SIGKILL);
 }
 
-// Stopped between two of the six renames, the files are mixed until the change across
-// several files keeps a record of what it had begun (WriteBytesTogether): enabled then.
-TEST_F(BackupTest, DISABLED_ARestoreStoppedMidwayLeavesTheOldSixOrTheNewSix) {
+// The six files of a backup as a test compares them.
+Six SixOf(const std::string& archive) {
+  Six six;
+  CheckedBackup backup = CheckBackup(ReadBytes(archive));
+  EXPECT_EQ(backup.problem, "") << archive;
+  for (const DataCopy& file : backup.files)
+    if (file.exists) six[file.name] = file.bytes;
+  return six;
+}
+
+TEST_F(BackupTest, ARestoreStoppedMidwayLeavesTheOldSixOrTheNewSix) {
   Six fresh;
   for (const auto& [name, bytes] : kOld) fresh[name] = "NEW " + name + "\r\nX\r\n";
+  const std::string old_archive = away + "/old.tar.gz";
+  ASSERT_EQ(RunBackup({old_archive}, Context()), 0) << err.text;
   Put(fresh);
   const std::string archive = away + "/fresh.tar.gz";
   ASSERT_EQ(RunBackup({archive}, Context()), 0) << err.text;
   std::vector<std::string> six;
   for (std::string_view name : kBackupFiles) six.emplace_back(name);
   std::sort(six.begin(), six.end());
-  int killed = 0;
+  const std::vector<std::string> archives = {"fresh.tar.gz", "old.tar.gz"};
+  // The clean start after the kill: a program that reads (a backup, which finishes a
+  // recorded change as it takes the lock) finds the old six or the new six; then one that
+  // writes (a restore, which saves what it found beside its archive first, or an add)
+  // finds the same and leaves nothing else in \PWK.
+  const auto found_by_backup = [&] {
+    const std::string after = away + "/after.tar.gz";
+    EXPECT_EQ(RunBackup({after}, Context()), 0) << err.text;
+    Six found = SixOf(after);
+    EXPECT_EQ(found, Now());
+    return found;
+  };
+  const auto found_by_restore = [&] {
+    EXPECT_EQ(RunRestore({old_archive}, Context()), 0) << err.text;
+    EXPECT_EQ(Now(), kOld);
+    return SixOf(away + "/platterwick-before-restore-20260302-102030.tar.gz");
+  };
+  const auto found_by_add = [&] {
+    EXPECT_EQ(RunAdd({'C', "U2", "WAR"}, Context()), 0) << err.text;
+    Six found = Now();
+    std::string& tapes = found["CTDATA.DAT"];
+    EXPECT_TRUE(tapes.ends_with("U2\r\nWAR\r\n")) << tapes;
+    tapes.resize(tapes.size() - std::string_view("U2\r\nWAR\r\n").size());
+    return found;
+  };
   for (host::SaveStep step :
-       {host::SaveStep::kTemporaryMade, host::SaveStep::kFlushed, host::SaveStep::kRenamed}) {
-    // The first time is the save of the files of now beside the archive; then the six.
-    for (int nth = 1; nth <= 7; ++nth) {
+       {host::SaveStep::kTemporaryMade, host::SaveStep::kPieceWritten, host::SaveStep::kFlushed,
+        host::SaveStep::kRecorded, host::SaveStep::kRenamed, host::SaveStep::kRecordRemoved}) {
+    // Every time the step is reached, up to a restore that runs to its end: first the save
+    // of the files of now beside the archive, then the six.
+    bool finished = false;
+    for (int nth = 1; !finished && nth <= 20; ++nth) {
       Put(kOld);
       const pid_t child = ::fork();
       if (child == 0) {
@@ -359,21 +397,32 @@ TEST_F(BackupTest, DISABLED_ARestoreStoppedMidwayLeavesTheOldSixOrTheNewSix) {
       }
       int status = 0;
       ASSERT_EQ(::waitpid(child, &status, 0), child);
-      const bool stopped = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-      killed += stopped;
-      if (!stopped) {
-        EXPECT_EQ(status, 0);
+      const std::string when = "killed at step " + std::to_string(static_cast<int>(step)) +
+                               ", time " + std::to_string(nth);
+      finished = !(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+      if (finished) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << when;
+        EXPECT_GT(nth, 1) << when << ": the step was never reached";
+        EXPECT_EQ(Now(), fresh) << when;
       }
-      host::RemoveLeftovers(drive.Root() + "/PWK");  // what the next writer does first
-      const Six now = Now();
-      EXPECT_TRUE(now == kOld || now == fresh)
-          << "killed at step " << static_cast<int>(step) << ", time " << nth;
-      EXPECT_EQ(Listing(drive.Root() + "/PWK"), six);
+      // Nothing but the archives is beside them: the killed restore's save of the files
+      // of then is whole or not there at all.
       for (const std::string& name : Listing(away))
-        if (name != "fresh.tar.gz") std::filesystem::remove(away + "/" + name);
+        if (std::find(archives.begin(), archives.end(), name) == archives.end()) {
+          EXPECT_EQ(name, "platterwick-before-restore-20260302-102030.tar.gz") << when;
+          EXPECT_EQ(SixOf(away + "/" + name), kOld) << when;
+          std::filesystem::remove(away + "/" + name);
+        }
+      const Six found = found_by_backup();
+      EXPECT_TRUE(found == kOld || found == fresh) << when;
+      EXPECT_EQ(nth % 2 == 0 ? found_by_add() : found_by_restore(), found) << when;
+      EXPECT_EQ(Listing(drive.Root() + "/PWK"), six) << when;
+      for (const std::string& name : Listing(away))
+        if (std::find(archives.begin(), archives.end(), name) == archives.end())
+          std::filesystem::remove(away + "/" + name);
     }
+    EXPECT_TRUE(finished) << "step " << static_cast<int>(step);
   }
-  EXPECT_GT(killed, 0);
 }
 
 }  // namespace

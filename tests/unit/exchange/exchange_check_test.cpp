@@ -141,7 +141,7 @@ class FileStateTest : public ::testing::Test {
   CommandContext Context() {
     out.text.clear();
     err.text.clear();
-    return CommandContext{drive.Drives(), std::nullopt, {}, &out, &err, &clock};
+    return CommandContext{Settings{.drives = drive.Drives()}, std::nullopt, &out, &err, &clock};
   }
   host::FixedClock clock{testing::kTestDay};
   testing::TempDrive drive;
@@ -282,7 +282,8 @@ TEST(CheckReadOnly, TheFolderAndEachFileThatCannotBeWritten) {
   StringOutput out;
   StringOutput err;
   host::FixedClock clock{testing::kTestDay};
-  EXPECT_EQ(RunCheck({drives, std::nullopt, {}, &out, &err, &clock}), 1) << err.text;
+  EXPECT_EQ(RunCheck({Settings{.drives = drives}, std::nullopt, &out, &err, &clock}), 1)
+      << err.text;
   const std::string file =
       "  this user cannot write it (Read-only file system): a save to it fails\n";
   EXPECT_EQ(out.text, "Checking \\PWK of drive C (" + mount.Path() +

@@ -1,6 +1,9 @@
 // add, own, move and remove on the five files: matching as find does, refusing what is
 // ambiguous, and every change made whole.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "exchange/collector.hpp"
+#include "host/replacement_file.hpp"
 #include "tests/support/headless.hpp"
 
 namespace pwk::exchange {
@@ -50,7 +54,8 @@ class CollectorTest : public ::testing::Test {
     err.text.clear();
     Settings settings;
     settings.max_entries = max_entries;
-    return CommandContext{drive.Drives(), std::nullopt, settings, &out, &err, &clock};
+    settings.drives = drive.Drives();
+    return CommandContext{settings, std::nullopt, &out, &err, &clock};
   }
 
   host::FixedClock clock{testing::kTestDay};
@@ -335,6 +340,58 @@ TEST_F(CollectorTest, RemoveKeepsEveryOtherByteOfTheFile) {
     Put({{"ALDATA.DAT", c.before}});
     EXPECT_EQ(RunRemove({'A', c.text}, Context()), 0) << c.before << out.text;
     EXPECT_EQ(drive.Read("ALDATA.DAT"), c.after) << c.before;
+  }
+}
+
+// A move stopped (SIGKILL) the nth time it reaches a step of its change, then a clean
+// start of a program that writes: the entry is in one of the two files, never in both or
+// neither, and nothing but the data files is left in \PWK.
+host::SaveStep gKillStep;
+int gKillCountdown = 0;
+void KillAtStep(host::SaveStep reached) {
+  if (reached == gKillStep && --gKillCountdown == 0) ::raise(SIGKILL);
+}
+
+TEST_F(CollectorTest, AMoveStoppedAtAnyStepLeavesTheEntryInOnePlace) {
+  const Files before = {{"CDDATA.DAT", "U2\r\nWAR\r\n"},
+                        {"WISHFILE.DAT", "ABBA\r\nGOLD\r\nNIRVANA\r\nNEVERMIND\r\n"}};
+  const Files moved = {{"CDDATA.DAT", "U2\r\nWAR\r\nNIRVANA\r\nNEVERMIND\r\n"},
+                       {"WISHFILE.DAT", "ABBA\r\nGOLD\r\n"}};
+  std::vector<std::string> six = kCollectionFiles;
+  six.push_back("CONFIG.DAT");
+  std::sort(six.begin(), six.end());
+  for (host::SaveStep step :
+       {host::SaveStep::kTemporaryMade, host::SaveStep::kPieceWritten, host::SaveStep::kFlushed,
+        host::SaveStep::kRecorded, host::SaveStep::kRenamed, host::SaveStep::kRecordRemoved}) {
+    bool finished = false;
+    for (int nth = 1; !finished && nth <= 10; ++nth) {
+      Put(before);
+      const pid_t child = ::fork();
+      if (child == 0) {
+        gKillStep = step;
+        gKillCountdown = nth;
+        host::SetSaveStepHook(KillAtStep);
+        ::_exit(RunMove(Move("nevermind", 'W', 'D'), Context()));
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      const std::string when = "killed at step " + std::to_string(static_cast<int>(step)) +
+                               ", time " + std::to_string(nth);
+      finished = !(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+      if (finished) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << when;
+        EXPECT_GT(nth, 1) << when << ": the step was never reached";
+        EXPECT_EQ(Now(), moved) << when;
+      }
+      // The clean start: an add to another file, which takes the lock first.
+      ASSERT_EQ(RunAdd({'A', "ABBA", "GOLD", true}, Context()), 0) << err.text << when;
+      Files found = Now();
+      EXPECT_EQ(found["ALDATA.DAT"], "ABBA\r\nGOLD\r\n") << when;
+      found.erase("ALDATA.DAT");
+      EXPECT_TRUE(found == before || found == moved) << when;
+      EXPECT_EQ(Names(), six) << when;
+    }
+    EXPECT_TRUE(finished) << "step " << static_cast<int>(step);
   }
 }
 

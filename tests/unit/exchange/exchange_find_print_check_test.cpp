@@ -32,7 +32,8 @@ class DataTest : public ::testing::Test {
   CommandContext Context(Settings settings = {}) {
     out.text.clear();
     err.text.clear();
-    return CommandContext{drive.Drives(), std::nullopt, settings, &out, &err, &clock};
+    settings.drives = drive.Drives();
+    return CommandContext{settings, std::nullopt, &out, &err, &clock};
   }
 
   host::FixedClock clock{testing::kTestDay};
@@ -243,9 +244,13 @@ TEST_F(PrintTest, TheBytesOfThePKeyInEitherCharset) {
   EXPECT_EQ(RunPrint({'D', PrinterCharset::kUtf8}, Context()), 0);
   EXPECT_EQ(out.text, glyphs);
   // The setting is the default; the option wins over it.
-  EXPECT_EQ(RunPrint({'D', std::nullopt}, Context({PrinterCharset::kUtf8, 500})), 0);
+  EXPECT_EQ(RunPrint({'D', std::nullopt},
+                     Context({.printer_charset = PrinterCharset::kUtf8, .max_entries = 500})),
+            0);
   EXPECT_EQ(out.text, glyphs);
-  EXPECT_EQ(RunPrint({'D', PrinterCharset::kCp437}, Context({PrinterCharset::kUtf8, 500})), 0);
+  EXPECT_EQ(RunPrint({'D', PrinterCharset::kCp437},
+                     Context({.printer_charset = PrinterCharset::kUtf8, .max_entries = 500})),
+            0);
   EXPECT_EQ(out.text, listing);
   // Nothing went to the printer, and the wish list prints its own total.
   EXPECT_FALSE(drive.Exists("LPT1.PRN"));

@@ -81,7 +81,7 @@ class HtmlExportTest : public ::testing::Test {
     out.text.clear();
     err.text.clear();
     request.format = Format::kHtml;
-    CommandContext context{drive.Drives(), std::nullopt, Settings{}, &out, &err, &clock};
+    CommandContext context{Settings{.drives = drive.Drives()}, std::nullopt, &out, &err, &clock};
     return RunExport(request, context);
   }
 

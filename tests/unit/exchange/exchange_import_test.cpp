@@ -527,8 +527,8 @@ TEST(Import, TableOfFiles) {
     testing::WriteHostFile(input, c.input);
     StringOutput out;
     StringOutput err;
-    CommandContext context{drive.Drives(), std::nullopt,
-                           Settings{PrinterCharset::kCp437, c.max_entries}, &out, &err};
+    CommandContext context{Settings{.drives = drive.Drives(), .max_entries = c.max_entries},
+                           std::nullopt, &out, &err};
     ImportRequest request = c.request;
     request.file = input;
     const int status = RunImport(request, context);
@@ -568,7 +568,7 @@ TEST(Import, SummaryNamesTenRowsAndTheReportEveryRow) {
   testing::WriteHostFile(input, csv);
   StringOutput out;
   StringOutput err;
-  const CommandContext context{drive.Drives(), std::nullopt, Settings{}, &out, &err};
+  const CommandContext context{Settings{.drives = drive.Drives()}, std::nullopt, &out, &err};
   ImportRequest request{input, std::nullopt, false, false, report};
   EXPECT_EQ(RunImport(request, context), 0) << err.text;
   std::string named = "New entries: 13 rows\n";
@@ -632,7 +632,7 @@ TEST(Import, StoppedAtAnyStepTheWishIsInExactlyOnePlace) {
       testing::WriteHostFile(input, "media,artist,title\ncd,abba,gold\ntape,prince,1999\n");
       StringOutput out;
       StringOutput err;
-      const CommandContext context{drive.Drives(), std::nullopt, Settings{}, &out, &err};
+      const CommandContext context{Settings{.drives = drive.Drives()}, std::nullopt, &out, &err};
       const pid_t child = ::fork();
       if (child == 0) {
         gKillStep = step;
@@ -682,7 +682,7 @@ TEST(Import, AFailedWriteLeavesEveryFileAsItWas) {
     testing::WriteHostFile(input, "media,artist,title\ncd,a,1\ntape,b,2\n");
     StringOutput out;
     StringOutput err;
-    const CommandContext context{drive.Drives(), std::nullopt, Settings{}, &out, &err};
+    const CommandContext context{Settings{.drives = drive.Drives()}, std::nullopt, &out, &err};
     const int status = testing::WithWriteFault({c.bytes_allowed, ENOSPC}, [&] {
       return RunImport({input, std::nullopt, false, false, {}}, context);
     });

@@ -23,7 +23,7 @@ class StatsTest : public ::testing::Test {
   CommandContext Context() {
     out.text.clear();
     err.text.clear();
-    return CommandContext{drive.Drives(), std::nullopt, Settings{}, &out, &err, &clock};
+    return CommandContext{Settings{.drives = drive.Drives()}, std::nullopt, &out, &err, &clock};
   }
 
   host::FixedClock clock{testing::kTestDay};

@@ -188,8 +188,8 @@ TEST_F(CollectionGraphTest, AboveFiveHundredAllowedTheBarsScaleToTheLargestColle
                  std::to_string(c.counts[0]));
     HeadlessConsole fresh;
     host::FixedClock clock(testing::kTestDay);
-    Catalogue scaled(fresh.console, clock, drive.Drives(), {},
-                     Settings{PrinterCharset::kCp437, c.max_entries});
+    Catalogue scaled(fresh.console, clock,
+                     Settings{.drives = drive.Drives(), .max_entries = c.max_entries});
     for (int i = 0; i < 4; ++i) drive.Write(kFiles[i], EntriesFile(c.counts[i]));
     fresh.Press(kEnter);
     CollectionGraph(scaled);

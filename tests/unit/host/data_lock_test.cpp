@@ -3,6 +3,7 @@
 #include "host/data_lock.hpp"
 
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -13,6 +14,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -332,6 +335,51 @@ TEST_F(DataLockTest, WrittenSlotsAreTheStoresLines) {
     WriteSlots(path, store, count, c.change);
     EXPECT_TRUE(drive.Read("CDDATA.DAT") == c.expected);
   }
+}
+
+// A waiter on simulated time: each pause moves its clock on; what it was told is kept.
+struct SimulatedWaiter final : host::LockWaiter {
+  bool KeepWaiting(Milliseconds waited, const std::function<std::string()>& holder) override {
+    last_waited = waited;
+    if (holder_seen.empty()) holder_seen = holder();
+    if (release_after && waited >= *release_after) release();
+    return waited < host::PatientWaiter::kGiveUpAfter;
+  }
+  Milliseconds Now() override { return now; }
+  void Pause(Milliseconds pause) override { now += pause; }
+  Milliseconds now{1'000'000};
+  Milliseconds last_waited{0};
+  std::string holder_seen;
+  std::optional<Milliseconds> release_after;
+  std::function<void()> release;
+};
+
+TEST_F(DataLockTest, AWaitNamesTheHolderAndGivesUpAfterThirtySeconds) {
+  // A lock file left by a program that still holds it.
+  const std::string lock_file = Pwk() + "/" + host::kLockFileName;
+  WriteHostFile(lock_file, "");
+  OtherProcess other;
+  ASSERT_EQ(other.TryLock(lock_file, LOCK_EX), 'y');
+  SimulatedWaiter waiter;
+  host::LockWaiter* outer = host::SetLockWaiter(&waiter);
+  const ProgramStop stop = StopOf(console.console, [&] { host::DataLock lock(Pwk()); });
+  EXPECT_EQ(stop.exit_code, kErrAccessDenied);
+  EXPECT_GE(waiter.last_waited, host::PatientWaiter::kGiveUpAfter);
+  EXPECT_LT(waiter.last_waited, host::PatientWaiter::kGiveUpAfter + std::chrono::seconds(1));
+  EXPECT_THAT(waiter.holder_seen, ::testing::MatchesRegex("data_lock_test \\(process [0-9]+\\)"));
+  EXPECT_EQ(stop.detail, "cannot take the lock of " + Pwk() + ": " + waiter.holder_seen +
+                             " still holds it after 30 s");
+
+  // Let go after five seconds: the lock is had then, and the lock file removed after.
+  waiter.release_after = std::chrono::seconds(5);
+  waiter.release = [&] { other.Release(); };
+  {
+    host::DataLock lock(Pwk());
+    EXPECT_TRUE(lock.Held());
+  }
+  EXPECT_LT(waiter.last_waited, std::chrono::seconds(6));
+  EXPECT_FALSE(std::filesystem::exists(lock_file));
+  host::SetLockWaiter(outer);
 }
 
 }  // namespace

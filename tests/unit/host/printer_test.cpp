@@ -115,6 +115,25 @@ TEST_F(Printing, FailuresStopWithTheirNumbers) {
       {"a directory as the printer", "/tmp", 5, "cannot print to /tmp: Is a directory"},
       {"a FIFO that nobody reads", Out("fifo"), 160,
        "cannot print to " + Out("fifo") + ": no program is reading this FIFO"},
+      // What the spooler says on its standard error ends the detail: its last line.
+      {"a spooler that says why it fails",
+       "|cat >/dev/null; echo 'lp: first' >&2; echo 'lp: the printer does not exist' >&2; exit 1",
+       160,
+       "cannot print to |cat >/dev/null; echo 'lp: first' >&2; echo 'lp: the printer does not "
+       "exist' >&2; exit 1: the spooler ended with status 1: lp: the printer does not exist"},
+      {"a spooler that says why before it reads", "|echo 'no such queue' >&2; exit 2", 160,
+       "cannot print to |echo 'no such queue' >&2; exit 2: the spooler ended with status 2: no "
+       "such queue"},
+      {"a spooler that writes more errors than a pipe holds",
+       "|yes 'a line of errors' | head -n 10000 >&2; cat >/dev/null; echo 'last words' >&2; "
+       "exit 5",
+       160,
+       "cannot print to |yes 'a line of errors' | head -n 10000 >&2; cat >/dev/null; echo 'last "
+       "words' >&2; exit 5: the spooler ended with status 5: last words"},
+      {"a spooler whose words hold escape sequences",
+       "|cat >/dev/null; printf '\\033[2J\\033]0;title\\007 \\303\\251t\\303\\251\\n\\n' >&2; "
+       "exit 6",
+       160, "the spooler ended with status 6: ?[2J?]0;title? \xc3\xa9t\xc3\xa9"},
   };
   ASSERT_EQ(::mkfifo(Out("fifo").c_str(), 0600), 0);
   for (const Case& c : cases) {
@@ -126,7 +145,10 @@ TEST_F(Printing, FailuresStopWithTheirNumbers) {
       printer.EndJob();
     });
     EXPECT_EQ(stop.exit_code, c.number) << c.what;
-    EXPECT_EQ(stop.detail.substr(0, c.detail.size()), c.detail) << c.what;
+    if (c.detail.starts_with("cannot"))
+      EXPECT_EQ(stop.detail.substr(0, c.detail.size()), c.detail) << c.what;
+    else
+      EXPECT_TRUE(stop.detail.ends_with(c.detail)) << c.what << ": " << stop.detail;
   }
 }
 

@@ -105,7 +105,11 @@ class InstallerTest : public ::testing::Test {
     host::DriveMap drives;
     drives.SetRoot('C', c_root.empty() ? drive_c_ : c_root);
     drives.SetRoot('D', drive_d_);
-    return Installation(h.console, clock_, drives);
+    // The interpreter as the test has set COMSPEC before.
+    std::string unused_error;
+    Settings settings = ReadEverySetting(EnvironmentValue, unused_error);
+    settings.drives = drives;
+    return Installation(h.console, clock_, std::move(settings));
   }
 
   std::string base_, drive_c_, drive_d_;
@@ -429,16 +433,14 @@ TEST_F(InstallerTest, CompletionFollowsAFailedStart) {
   EXPECT_EQ(fs::current_path(), fs::canonical(drive_c_ + "/PWK"));
 }
 
-TEST_F(InstallerTest, StartSplitsAtBlanksAndReadsComspecEachTime) {
+TEST_F(InstallerTest, StartSplitsAtBlanksAndTakesTheInterpreterGivenEachTime) {
   std::string first = Script("first.sh", "echo first \"$#\" \"$1\" \"$2\" >> " + Log());
   std::string second = Script("second.sh", "pwd -P >> " + Log() + "; exit 4");
-  ::setenv("COMSPEC", first.c_str(), 1);
   HeadlessConsole h;
   StartOutcome one =
-      StartInterpreter(h.console, "/C  Copy", InterpreterOutput::kStraightToTerminal);
-  ::setenv("COMSPEC", second.c_str(), 1);
-  StartOutcome two =
-      StartInterpreter(h.console, "/C DIR/W", InterpreterOutput::kStraightToTerminal, base_);
+      StartInterpreter(h.console, first, "/C  Copy", InterpreterOutput::kStraightToTerminal);
+  StartOutcome two = StartInterpreter(h.console, second, "/C DIR/W",
+                                      InterpreterOutput::kStraightToTerminal, base_);
   EXPECT_TRUE(one.started && one.succeeded);
   EXPECT_TRUE(two.started);
   EXPECT_FALSE(two.succeeded);
@@ -459,7 +461,8 @@ TEST_F(InstallerTest, InterruptGoesToTheInterpreterUnderTheSystemsHandling) {
     sigaction(SIGINT, nullptr, &during);
     EXPECT_EQ(during.sa_handler, SIG_IGN);  // this program waits it out
     h.console.MoveTo(1, 1);
-    StartOutcome outcome = StartInterpreter(h.console, "/C", InterpreterOutput::kIntoConsole);
+    StartOutcome outcome =
+        StartInterpreter(h.console, setup.settings.comspec, "/C", InterpreterOutput::kIntoConsole);
     EXPECT_TRUE(outcome.started);
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_EQ(h.Row(1).find("survived"), std::string::npos);
@@ -475,7 +478,9 @@ TEST_F(InstallerTest, InterruptGoesToTheInterpreterUnderTheSystemsHandling) {
     HeadlessConsole h;
     Installation setup = Setup(h);
     h.console.MoveTo(1, 1);
-    EXPECT_TRUE(StartInterpreter(h.console, "/C", InterpreterOutput::kIntoConsole).succeeded);
+    EXPECT_TRUE(
+        StartInterpreter(h.console, setup.settings.comspec, "/C", InterpreterOutput::kIntoConsole)
+            .succeeded);
     EXPECT_EQ(h.Text(1, 1, 8), "survived");
   }
   sigaction(SIGINT, &before, nullptr);
@@ -486,7 +491,7 @@ TEST_F(InstallerTest, RelativeDriveRootsAreFixedAtTheStart) {
   fs::current_path(base_);
   ::setenv("PWK_DRIVE_C", "drive_c", 1);
   ::setenv("PWK_DRIVE_D", "/elsewhere/d", 1);
-  AnchorDriveRoots();
+  AnchorDriveRoots(EnvironmentValue);
   EXPECT_EQ(fs::path(std::getenv("PWK_DRIVE_C")), fs::current_path() / "drive_c");
   EXPECT_STREQ(std::getenv("PWK_DRIVE_D"), "/elsewhere/d");
 }
