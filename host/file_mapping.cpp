@@ -77,8 +77,10 @@ bool FileMapping::Map(int fd, size_t size, Pages pages) {
 }
 
 void FileMapping::Release(size_t end) {
+  // In steps of 2 MiB: a call for every few pages would cost more than the pages.
+  constexpr size_t kStep = size_t{2} << 20;
   const size_t whole = std::min(end, length_) & ~(gPageSize - 1);
-  if (data_ == nullptr || whole <= released_) return;
+  if (data_ == nullptr || whole < released_ + kStep) return;
   // The pages were never written: dropping them loses nothing, a later read maps the
   // file's bytes again.
   madvise(const_cast<char*>(data_) + released_, whole - released_, MADV_DONTNEED);

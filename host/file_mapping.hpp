@@ -23,8 +23,9 @@ class FileMapping {
   // lets go of what it has read (Release) holds only a stretch of a large file.
   enum class Pages { kWhole, kAsRead };
   bool Map(int fd, size_t size, Pages pages = Pages::kWhole);
-  // Lets go of the whole pages before offset `end`: they no longer count as this
-  // program's memory, and are read from the file again if they are looked at again.
+  // Lets go of the whole pages before offset `end`, once they make 2 MiB more than were
+  // let go before: they no longer count as this program's memory, and are read from the
+  // file again if they are looked at again.
   void Release(size_t end);
   void Reset();
   const char* data() const { return data_; }
