@@ -37,13 +37,14 @@ int main(int argc, char** argv) {
   if (auto answered = pwk::AnswerInfoRequest(argc, argv, kInfo)) return *answered;
   // A bad setting is told before the terminal is taken over.
   std::string error;
-  std::optional<pwk::Settings> settings = pwk::ReadSettings(pwk::EnvironmentValue, error);
+  std::optional<pwk::host::Settings> settings =
+      pwk::host::ReadSettings(pwk::host::EnvironmentValue, error);
   if (!settings) {
     std::fprintf(stderr, "PWK.EXE: %s\n", error.c_str());
     return 2;
   }
   return pwk::RunOnTerminal("PWK.EXE", [&](pwk::Console& console) {
-    const pwk::host::SystemClock clock;
+    const pwk::SystemClock clock;
     pwk::RunCatalogue(console, clock, std::move(*settings));
   });
 }

@@ -12,7 +12,7 @@
 
 namespace pwk {
 
-void RunCatalogue(Console& con, const host::Clock& clock, Settings settings) {
+void RunCatalogue(Console& con, const Clock& clock, host::Settings settings) {
   const host::DriveMap& drives = settings.drives;
   // What saves killed in an earlier run left in \PWK goes before anything is read there.
   if (const std::string data = drives.HostPath("\\PWK"); !data.empty()) host::RemoveLeftovers(data);

@@ -125,7 +125,7 @@ std::string UsageMessage(const CLI::ParseError& error, int argc, const char* con
 }  // namespace
 
 int RunCommandLine(int argc, const char* const* argv, const std::vector<Subcommand>& subcommands,
-                   const Settings& settings, const std::string& settings_error,
+                   const host::Settings& settings, const std::string& settings_error,
                    const Launch& launch) {
   CLI::App app(kDescription, "platterwick");
   app.formatter(std::make_shared<UsageFirst>());

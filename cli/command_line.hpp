@@ -16,7 +16,7 @@ using Launch = std::function<int(char drive)>;
 // Reads argv and runs what it names, a subcommand on the settings given (with the message
 // for a bad one, empty when none is); returns the exit status.
 int RunCommandLine(int argc, const char* const* argv, const std::vector<Subcommand>& subcommands,
-                   const Settings& settings, const std::string& settings_error,
+                   const host::Settings& settings, const std::string& settings_error,
                    const Launch& launch);
 
 }  // namespace pwk::cli

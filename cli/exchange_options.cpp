@@ -29,7 +29,7 @@ CLI::Validator FormatValidator() {
 CLI::Validator CharsetValidator() {
   return CLI::Validator(
       [](std::string& value) -> std::string {
-        if (ParsePrinterCharset(value)) return {};
+        if (host::ParsePrinterCharset(value)) return {};
         return "\"" + value + "\" is not a charset: cp437 or utf-8";
       },
       "cp437|utf-8");
@@ -51,7 +51,7 @@ int RunExchange(const char* name, const CommonOptions& common,
     err.Write("platterwick " + std::string(name) + ": " + common.settings_error + "\n");
     return exchange::kExitBad;
   }
-  const host::SystemClock clock;
+  const SystemClock clock;
   exchange::CommandContext context{
       common.settings,
       common.drive != 0 ? std::optional<char>(common.drive) : std::nullopt,

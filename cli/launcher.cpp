@@ -109,7 +109,7 @@ fs::path ProgramsFolder(const fs::path& program) {
   return {};
 }
 
-int Launch(char drive, Settings settings) {
+int Launch(char drive, host::Settings settings) {
   host::DriveMap& drives = settings.drives;
   std::error_code ec;
   fs::path self = fs::read_symlink("/proc/self/exe", ec);

@@ -25,6 +25,6 @@ std::string NotInstalledMessage(const host::DriveMap& drives, char drive);
 // no \PWK, then replaces this process with PWK.EXE in the first \PWK found. Returns only
 // when that cannot be done: the exit status. The programs get the environment that this
 // one was started with, but for the drive roots, made absolute.
-int Launch(char drive, Settings settings);
+int Launch(char drive, host::Settings settings);
 
 }  // namespace pwk::launcher

@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
   pwk::cli::TakeClosedStandardDescriptors();
   // Read once; a bad value is told only by a subcommand, as PWK.EXE tells it itself.
   std::string settings_error;
-  const pwk::Settings settings = pwk::ReadEverySetting(pwk::EnvironmentValue, settings_error);
+  const pwk::host::Settings settings =
+      pwk::host::ReadEverySetting(pwk::host::EnvironmentValue, settings_error);
   return pwk::cli::RunCommandLine(
       argc, argv, kSubcommands, settings, settings_error,
       [&](char drive) { return pwk::launcher::Launch(drive, settings); });

@@ -16,7 +16,7 @@ struct CommonOptions {
   char drive = 0;  // 'C' or 'D' from --drive; 0 when not given
   // The settings, read from the environment once by main, and the message for a bad one
   // (empty when none is bad), which a subcommand tells before it runs.
-  Settings settings;
+  host::Settings settings;
   std::string settings_error;
 };
 

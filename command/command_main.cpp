@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   // Only the drives are the interpreter's settings.
   std::string unused_error;
-  const pwk::Settings settings = pwk::ReadEverySetting(pwk::EnvironmentValue, unused_error);
+  const pwk::host::Settings settings =
+      pwk::host::ReadEverySetting(pwk::host::EnvironmentValue, unused_error);
   int outcome = pwk::command::RunCommandLine(settings.drives, args, [](std::string_view text) {
     (void)pwk::host::WriteAll(STDOUT_FILENO, text);
   });

@@ -58,12 +58,12 @@ class StringOutput : public Output {
 };
 
 struct CommandContext {
-  Settings settings;          // the drives among them
+  host::Settings settings;    // the drives among them
   std::optional<char> drive;  // --drive; else C when it has \PWK, else D
   Output* out = nullptr;
   Output* err = nullptr;
-  const host::Clock* clock = nullptr;  // the date of a printout
-  int input_fd = 0;                    // what the file name "-" reads
+  const Clock* clock = nullptr;  // the date of a printout
+  int input_fd = 0;              // what the file name "-" reads
 };
 
 // The subcommands' exit statuses.

@@ -47,8 +47,8 @@ int RunExport(const ExportRequest& request, const CommandContext& context) {
       if (request.format == Format::kHtml) owner = ReadHtmlOwner(directory);
     }
     if (request.format == Format::kHtml) {
-      const host::SystemClock system_clock;
-      const host::Clock& clock = context.clock != nullptr ? *context.clock : system_clock;
+      const SystemClock system_clock;
+      const Clock& clock = context.clock != nullptr ? *context.clock : system_clock;
       HtmlCatalogue page{std::move(owner), clock.Today(), {}};
       for (const Loaded& collection : loaded)
         page.collections.push_back({collection.letter, collection.store.get(), collection.count});

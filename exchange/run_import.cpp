@@ -48,28 +48,21 @@ std::unique_ptr<ByteSource> OpenInput(const std::string& name, const CommandCont
 
 int RunImport(const ImportRequest& request, const CommandContext& context) {
   const ImportOptions options{request.media, request.as_is};
-  std::variant<ImportFile, BadFile> read;
+  std::unique_ptr<ByteSource> input;
   try {
-    read = ReadImportFile(OpenInput(request.file, context), options);
+    input = OpenInput(request.file, context);
   } catch (const FileFailure& failure) {
     Complain(context, "import", failure.what());
     return kExitBad;
   }
-  if (const BadFile* bad = std::get_if<BadFile>(&read)) {
-    const std::string where =
-        bad->line == 0 ? InputName(request.file) + ": is "
-                       : InputName(request.file) + ":" + std::to_string(bad->line) + ": ";
-    Complain(context, "import", where + bad->problem);
-    return kExitBad;
-  }
-  const ImportFile& file = std::get<ImportFile>(read);
   return RunOnData("import", context, [&](const DataDirectory& directory) {
     // Looked at first: a report file refused is refused before anything is written.
     std::optional<OutputTarget> report_target;
     if (!IsStandardOutput(request.report))
       report_target.emplace(request.report, context.settings.drives);
     // The collections are read and written in one turn on the directory's lock, so no
-    // window's save comes in between and is lost.
+    // window's save comes in between and is lost; the file is read in that turn, each
+    // row planned as it arrives, so only the new lines are held, never the file.
     host::DataLock lock(directory.path, request.dry_run ? host::DataLock::Mode::kShared
                                                         : host::DataLock::Mode::kExclusive);
     if (!request.dry_run) host::RemoveLeftovers(directory.path);
@@ -77,25 +70,38 @@ int RunImport(const ImportRequest& request, const CommandContext& context) {
     std::array<HeldFile, 5> files;
     for (size_t m = 0; m < kMenuOrder.size(); ++m) files[m] = ReadHeld(directory, kMenuOrder[m]);
     ImportPlanner planner(files, {context.settings.max_entries, request.as_is, request.keep_wish});
+    // The planner holds what it needs of them; the wish list's are kept for its wishes met.
+    for (size_t m = 0; m < kMenuOrder.size(); ++m) {
+      if (kMenuOrder[m] == kWishListLetter) continue;
+      std::vector<Entry>().swap(files[m].entries);
+      std::string().swap(files[m].bytes);
+    }
     std::optional<ImportReport> report;
     if (!request.report.empty()) report.emplace();
-    for (const ImportRow& row : file.rows) {
-      const RowOutcome outcome = planner.Take(row);
-      if (report) report->Add(row, outcome);
+    RowOutcome outcome;
+    std::variant<ImportFile, BadFile> read;
+    try {
+      read = ReadImportFile(std::move(input), options, [&](const ImportRow& row) {
+        planner.Take(row, report ? &outcome : nullptr);
+        if (report) report->Add(row, outcome);
+      });
+    } catch (const FileFailure& failure) {
+      // The file imported, not the catalogue, could not be read: a bad file.
+      Complain(context, "import", failure.what());
+      return kExitBad;
     }
+    if (const BadFile* bad = std::get_if<BadFile>(&read)) {
+      // Nothing is written: the rows planned so far go with the planner.
+      const std::string where =
+          bad->line == 0 ? InputName(request.file) + ": is "
+                         : InputName(request.file) + ":" + std::to_string(bad->line) + ": ";
+      Complain(context, "import", where + bad->problem);
+      return kExitBad;
+    }
+    const ImportFile& file = std::get<ImportFile>(read);
     const ImportPlan& plan = planner.Plan();
-    if (!request.dry_run) {
-      // One change: the entries added and the wishes they meet taken off, all or nothing.
-      std::vector<FileBytes> changed;
-      for (size_t m = 0; m < kMenuOrder.size(); ++m) {
-        const bool unwished = kMenuOrder[m] == kWishListLetter && plan.wishes_gone > 0;
-        if (plan.added[m].empty() && !unwished) continue;
-        std::string bytes = unwished ? WithoutEntries(files[m], plan.wish_gone) : files[m].bytes;
-        if (!plan.added[m].empty()) bytes = WithEntriesAdded(bytes, plan.added[m]);
-        changed.push_back({files[m].path, std::move(bytes)});
-      }
-      WriteBytesTogether(changed);
-    }
+    // One change: the entries added and the wishes they meet taken off, all or nothing.
+    if (!request.dry_run) WriteBytesTogether(planner.Changes(files));
     // Written once the collections are: it tells what they now hold.
     if (report_target)
       report_target->Write(report->Text(), *context.out);

@@ -43,7 +43,7 @@ int RunFind(const FindRequest& request, const CommandContext& context);
 
 struct PrintRequest {
   char media = 'D';
-  std::optional<PrinterCharset> charset;  // else the setting's
+  std::optional<host::PrinterCharset> charset;  // else the setting's
 };
 // The collection's alphabetical listing, the bytes of the collection menu's P key.
 int RunPrint(const PrintRequest& request, const CommandContext& context);

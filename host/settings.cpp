@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace pwk {
+namespace pwk::host {
 
 namespace {
 
@@ -67,4 +67,4 @@ std::optional<std::string> EnvironmentValue(std::string_view name) {
   return std::string(value);
 }
 
-}  // namespace pwk
+}  // namespace pwk::host

@@ -10,7 +10,7 @@
 
 #include "host/host_paths.hpp"
 
-namespace pwk {
+namespace pwk::host {
 
 enum class PrinterCharset {
   kCp437,  // raw code page 437 bytes, as a DOS printer expects
@@ -48,4 +48,4 @@ Settings ReadEverySetting(const SettingSource& source, std::string& error);
 // The process environment as a source of settings: what the programs' main read.
 std::optional<std::string> EnvironmentValue(std::string_view name);
 
-}  // namespace pwk
+}  // namespace pwk::host

@@ -32,14 +32,15 @@ int main(int argc, char** argv) {
   if (auto answered = pwk::AnswerInfoRequest(argc, argv, kInfo)) return *answered;
   // Before the terminal installs its handlers: the interpreter gets the system's.
   pwk::install::RecordSystemHandling();
-  pwk::install::AnchorDriveRoots(pwk::EnvironmentValue);
+  pwk::install::AnchorDriveRoots(pwk::host::EnvironmentValue);
   // Neither PWK_PRINTER_CHARSET nor PWK_MAX_ENTRIES is the installer's: a bad one is not
   // its to tell.
   std::string unused_error;
-  pwk::Settings settings = pwk::ReadEverySetting(pwk::EnvironmentValue, unused_error);
+  pwk::host::Settings settings =
+      pwk::host::ReadEverySetting(pwk::host::EnvironmentValue, unused_error);
   const char drive = pwk::install::DriveArgument(argc, argv);
   return pwk::RunOnTerminal("INSTALL.EXE", [&settings, drive](pwk::Console& console) {
-    const pwk::host::SystemClock clock;
+    const pwk::SystemClock clock;
     pwk::install::Installation setup(console, clock, std::move(settings));
     pwk::install::RunInstaller(setup, drive);
   });

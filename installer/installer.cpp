@@ -51,7 +51,7 @@ StartOutcome CopyProgramFile(Installation& setup, std::string_view file, std::st
 
 }  // namespace
 
-void AnchorDriveRoots(const SettingSource& source) {
+void AnchorDriveRoots(const host::SettingSource& source) {
   for (const char* variable : {"PWK_DRIVE_C", "PWK_DRIVE_D"}) {
     const std::string root = source(variable).value_or("");
     if (root.empty() || root[0] == '/') continue;

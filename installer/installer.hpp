@@ -20,12 +20,12 @@ inline constexpr std::array<std::string_view, 6> kDataFiles = {
 
 // What the installer works with, built once by INSTALL.EXE (or a test).
 struct Installation {
-  Installation(Console& console, const host::Clock& clock, Settings settings)
-      : console(console), settings(std::move(settings)), start_date(clock.Today()) {}
+  Installation(Console& screen, const Clock& time_source, host::Settings chosen)
+      : console(screen), settings(std::move(chosen)), start_date(time_source.Today()) {}
 
   Console& console;
   // The drives and the interpreter (COMSPEC) among them.
-  const Settings settings;
+  const host::Settings settings;
   // The date of the screens' footer.
   Date start_date;
   // The copy screen gives way to the completion screen at once, so what went wrong with
@@ -61,6 +61,6 @@ void DrawCompletionScreen(Installation& setup, char drive);
 // Drive roots given as relative paths (PWK_DRIVE_C, PWK_DRIVE_D, read from the source)
 // are fixed to the working directory in the environment at the start, so that the
 // interpreter, started elsewhere, finds the same drives.
-void AnchorDriveRoots(const SettingSource& source);
+void AnchorDriveRoots(const host::SettingSource& source);
 
 }  // namespace pwk::install

@@ -14,25 +14,25 @@
 namespace pwk {
 
 struct Catalogue {
-  Catalogue(Console& console, const host::Clock& clock, Settings settings)
-      : console(console),
-        clock(clock),
-        settings(std::move(settings)),
+  Catalogue(Console& screen, const Clock& time_source, host::Settings chosen)
+      : console(screen),
+        clock(time_source),
+        settings(std::move(chosen)),
         drives(this->settings.drives),
         printer(this->settings.printer, drives),
-        start_date(clock.Today()) {
+        start_date(time_source.Today()) {
     printer.SetCharset(this->settings.printer_charset);
   }
   Catalogue(const Catalogue&) = delete;
   Catalogue& operator=(const Catalogue&) = delete;
 
   Console& console;
-  const host::Clock& clock;
+  const Clock& clock;
   // The program's settings: the drives, the printer, PWK_MAX_ENTRIES ...
-  const Settings settings;
+  const host::Settings settings;
   // The settings' drives, by their own name.
   const host::DriveMap& drives;
-  PrinterStream printer;
+  host::PrinterStream printer;
   EntryStore store;
   // The date the screens show and print: the clock's when the catalogue is made, which
   // PWK.EXE does once its start-up screens are done.

@@ -142,7 +142,7 @@ void EntryStore::Clear(std::string_view fill) {
   loaded_ = nullptr;
   loaded_size_ = 0;
   auto length = static_cast<uint8_t>(fill.size());
-  b.slots.SetSize(kDefaultMaxEntries);
+  b.slots.SetSize(host::kDefaultMaxEntries);
   for (size_t i = 0; i < b.slots.size(); ++i) b.slots[i] = Slot{0, 0, length, length};
   Refresh();
 }

@@ -133,6 +133,8 @@ class EntryStore {
   // Reads the file's entries into slots 1, 2, ... and returns their count.
   int Load(const std::string& host_path, LoadWatcher* watcher = nullptr,
            StoreUse use = StoreUse::kWriteBack);
+  // The file's bytes as the last Load read or mapped them, for a search over them all.
+  std::string_view LoadedBytes() const { return {loaded_, loaded_size_}; }
   // Bytes held for the slots and their texts.
   size_t BytesHeld() const;
 

@@ -44,8 +44,8 @@ const std::vector<cli::Subcommand> kTable = {{"probe", "a subcommand for the tes
 int RunCommand(std::vector<const char*> args) {
   gSeen = Seen();
   args.insert(args.begin(), "platterwick");
-  return cli::RunCommandLine(static_cast<int>(args.size()), args.data(), kTable, Settings{}, {},
-                             [](char drive) {
+  return cli::RunCommandLine(static_cast<int>(args.size()), args.data(), kTable, host::Settings{},
+                             {}, [](char drive) {
                                gSeen.launched = true;
                                gSeen.launch_drive = drive;
                                return 42;
@@ -178,8 +178,8 @@ TEST(UsageErrors, OneLineNamingTheSubcommandAndWhatIsWrong) {
     argv.insert(argv.end(), args.begin(), args.end());
     SCOPED_TRACE(message);
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(cli::RunCommandLine(static_cast<int>(argv.size()), argv.data(), table, Settings{}, {},
-                                  [](char) { return 42; }),
+    EXPECT_EQ(cli::RunCommandLine(static_cast<int>(argv.size()), argv.data(), table,
+                                  host::Settings{}, {}, [](char) { return 42; }),
               2);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), message);
   }

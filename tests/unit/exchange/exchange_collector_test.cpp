@@ -52,13 +52,13 @@ class CollectorTest : public ::testing::Test {
   CommandContext Context(int max_entries = 500) {
     out.text.clear();
     err.text.clear();
-    Settings settings;
+    host::Settings settings;
     settings.max_entries = max_entries;
     settings.drives = drive.Drives();
     return CommandContext{settings, std::nullopt, &out, &err, &clock};
   }
 
-  host::FixedClock clock{testing::kTestDay};
+  FixedClock clock{testing::kTestDay};
   testing::TempDrive drive;
   StringOutput out;
   StringOutput err;

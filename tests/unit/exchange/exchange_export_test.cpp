@@ -29,7 +29,7 @@ class ExportTest : public ::testing::Test {
     return RunExport(request, Context());
   }
   CommandContext Context() {
-    return CommandContext{Settings{.drives = drive.Drives()}, std::nullopt, &out, &err};
+    return CommandContext{host::Settings{.drives = drive.Drives()}, std::nullopt, &out, &err};
   }
 
   testing::TempDrive drive;
@@ -89,7 +89,7 @@ TEST_F(ExportTest, TheDriveWithAPwkOrTheOneChosen) {
   d.Write("CDDATA.DAT", "ON D\r\nTITLE\r\n");
   host::DriveMap drives = drive.Drives();
   drives.SetRoot('D', d.Root());
-  CommandContext context{Settings{.drives = drives}, std::nullopt, &out, &err};
+  CommandContext context{host::Settings{.drives = drives}, std::nullopt, &out, &err};
   // C first, while it has \PWK.
   drive.Write("CDDATA.DAT", "ON C\r\nTITLE\r\n");
   ASSERT_EQ(RunExport({{'D'}, Format::kCsv, ""}, context), 0) << err.text;
@@ -149,7 +149,7 @@ TEST_F(ExportTest, ExportThenImportAsIsGivesTheFilesBackByteForByte) {
 }
 
 // The lines of a data file; the last one's end is optional.
-std::vector<std::string> Lines(const std::string& file) {
+std::vector<std::string> FileLines(const std::string& file) {
   std::vector<std::string> lines;
   for (size_t at = 0; at < file.size();) {
     const size_t end = std::min(file.find("\r\n", at), file.size());
@@ -169,7 +169,7 @@ void ExpectJsonHolds(const std::string& json, const std::vector<std::string>& fi
   ASSERT_TRUE(read.is_array());
   size_t at = 0;
   for (const auto& [file, media] : order) {
-    std::vector<std::string> lines = Lines(files[file]);
+    std::vector<std::string> lines = FileLines(files[file]);
     if (lines.size() % 2 == 1) lines.emplace_back();
     for (size_t line = 0; line < lines.size(); line += 2, ++at) {
       ASSERT_LT(at, read.size());

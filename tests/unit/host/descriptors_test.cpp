@@ -85,7 +85,7 @@ TEST_F(Descriptors, HostFilesCloseOnEveryPath) {
 TEST_F(Descriptors, PrinterTargetsCloseWithTheJobOrTheStop) {
   const auto print = [&](std::string setting) {
     return [this, setting] {
-      PrinterStream printer(setting, drives);
+      host::PrinterStream printer(setting, drives);
       printer.WriteLine("LINE");
       printer.EndJob();
     };

@@ -20,9 +20,13 @@
 #include "console/screen_kit.hpp"
 #include "installer/interpreter_start.hpp"
 #include "tests/support/headless.hpp"
+#include "tests/support/screen_texts.hpp"
 
 namespace pwk::install {
 namespace {
+
+// The installer's screen title.
+constexpr testing::Landmark kInstallationTitle{32, 6, "\xB5 INSTALLATION \xC6"};
 
 namespace fs = std::filesystem;
 using testing::HeadlessConsole;
@@ -107,7 +111,7 @@ class InstallerTest : public ::testing::Test {
     drives.SetRoot('D', drive_d_);
     // The interpreter as the test has set COMSPEC before.
     std::string unused_error;
-    Settings settings = ReadEverySetting(EnvironmentValue, unused_error);
+    host::Settings settings = host::ReadEverySetting(host::EnvironmentValue, unused_error);
     settings.drives = drives;
     return Installation(h.console, clock_, std::move(settings));
   }
@@ -115,7 +119,7 @@ class InstallerTest : public ::testing::Test {
   std::string base_, drive_c_, drive_d_;
   fs::path old_cwd_;
   std::vector<std::string> mounts_;
-  const host::FixedClock clock_{testing::kTestDay};
+  const FixedClock clock_{testing::kTestDay};
   SavedVariable comspec_{"COMSPEC"};
 };
 
@@ -123,11 +127,11 @@ TEST_F(InstallerTest, DriveQuestionScreen) {
   HeadlessConsole h;
   Installation setup = Setup(h);
   DrawDriveQuestion(setup);
-  EXPECT_EQ(h.Text(30, 2, 11), "PLATTERWICK");
+  testing::ExpectShown(h, testing::kProgramTitle);
   EXPECT_EQ(h.At(30, 2).attr, (Attribute{kWhite, kBlue, false}));
   EXPECT_EQ(h.At(1, 1).attr.bg, kBlue);
   for (int row : {23, 24, 25}) EXPECT_EQ(h.At(80, row).attr.bg, kBlack) << row;
-  EXPECT_EQ(h.Text(7, 25, 21), "Monday, March 2, 2026");  // the fixed clock's day
+  testing::ExpectShown(h, testing::kTestDayFooter);  // the fixed clock's day
   EXPECT_EQ(h.At(7, 25).attr, (Attribute{kWhite, kBlack, false}));
   // The box, and the frame one column and one row wider.
   EXPECT_EQ(h.At(20, 7).attr.bg, kCyan);
@@ -138,7 +142,7 @@ TEST_F(InstallerTest, DriveQuestionScreen) {
   EXPECT_EQ(h.At(19, 16).ch, kBoxBottomLeft);
   EXPECT_EQ(h.At(67, 16).ch, kBoxBottomRight);
   EXPECT_EQ(h.At(19, 11).ch, kBoxVertical);
-  EXPECT_EQ(h.Text(32, 6, 16), "\xB5 INSTALLATION \xC6");
+  testing::ExpectShown(h, kInstallationTitle);
   // The questions start left of the frame and cover its edge.
   EXPECT_EQ(h.Text(18, 8, 35), "Enter Destination Drive (C) or (D):");
   EXPECT_EQ(h.At(19, 8).attr, (Attribute{kYellow, kCyan, false}));
@@ -232,7 +236,7 @@ TEST_F(InstallerTest, InstallsOnTheChosenDrive) {
     EXPECT_EQ(h.Text(28, 20, 26), "\xB5 Hit any key to continue\xC6");
     EXPECT_EQ(h.At(28, 20).attr, (Attribute{kWhite, kCyan, false}));
     EXPECT_EQ(h.At(27, 20).attr.bg, kBlue);
-    EXPECT_EQ(h.Text(30, 2, 11), "PLATTERWICK");
+    testing::ExpectShown(h, testing::kProgramTitle);
     const Date today = clock_.Today();
     const std::string date_line = std::string(kWeekdayNames[today.weekday]) + ", " +
                                   std::string(kMonthNames[today.month]) + " " +
@@ -347,7 +351,7 @@ TEST_F(InstallerTest, CopyScreenShowsTheInterpreterFromTheCursor) {
   CopyProgramFiles(setup, "C:\\PWK");
   EXPECT_EQ(h.Text(1, 2, 80), std::string(80, ' '));  // no title on this screen
   EXPECT_EQ(h.At(1, 25).attr.bg, kBlue);              // nor a footer
-  EXPECT_EQ(h.Text(32, 6, 16), "\xB5 INSTALLATION \xC6");
+  testing::ExpectShown(h, kInstallationTitle);
   EXPECT_EQ(h.Text(17, 8, 16), "Copying files...");
   EXPECT_EQ(h.At(17, 8).attr, (Attribute{kWhite, kCyan, false}));
   EXPECT_EQ(h.Text(17, 10, 25), "        1 file(s) copied ");
@@ -491,7 +495,7 @@ TEST_F(InstallerTest, RelativeDriveRootsAreFixedAtTheStart) {
   fs::current_path(base_);
   ::setenv("PWK_DRIVE_C", "drive_c", 1);
   ::setenv("PWK_DRIVE_D", "/elsewhere/d", 1);
-  AnchorDriveRoots(EnvironmentValue);
+  AnchorDriveRoots(host::EnvironmentValue);
   EXPECT_EQ(fs::path(std::getenv("PWK_DRIVE_C")), fs::current_path() / "drive_c");
   EXPECT_STREQ(std::getenv("PWK_DRIVE_D"), "/elsewhere/d");
 }

@@ -162,7 +162,7 @@ TEST_F(EntryStoreTest, AppendIsRefusedWhereTheFileWouldHoldMoreThanTheLimit) {
     EXPECT_EQ(drive.Read("CDDATA.DAT"), c.after_append);
   }
   std::string full;
-  for (int i = 0; i < kDefaultMaxEntries; ++i) full += "A\r\nT\r\n";
+  for (int i = 0; i < host::kDefaultMaxEntries; ++i) full += "A\r\nT\r\n";
   drive.Write("CDDATA.DAT", full);
   EXPECT_FALSE(AppendEntry(cat, media, {"NEW", "ONE"}));
   EXPECT_EQ(drive.Read("CDDATA.DAT"), full);
@@ -264,7 +264,7 @@ TEST_F(EntryStoreTest, MoreThanFiveHundredEntriesAllComeBackFromARewrite) {
   // The next load of a small file is back to the 500 slots.
   drive.Write("CDDATA.DAT", "A\r\nT\r\n");
   LoadCollection(cat, media, StoreClearing::kEmpty);
-  EXPECT_EQ(cat.store.Capacity(), kDefaultMaxEntries);
+  EXPECT_EQ(cat.store.Capacity(), host::kDefaultMaxEntries);
 }
 
 TEST_F(EntryStoreTest, TheClearingsFillTheSlotsPastTheCount) {
