@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include "base/program_stop.hpp"
 #include "exchange/catalogue_files.hpp"
 #include "exchange/collection_bytes.hpp"
+#include "host/file_mapping.hpp"
 #include "host/host_files.hpp"
 #include "host/text_records.hpp"
 #include "host/unique_fd.hpp"
@@ -28,7 +30,6 @@ constexpr size_t kListedLines = 20;
 // small enough to stay in the processor's cache while it is searched.
 constexpr size_t kPiece = size_t{256} << 10;
 constexpr size_t kBlock = 64;  // what the block search takes at a time, and leaves over
-constexpr size_t kEnds = 4096;
 
 std::string LineList(const LineNumbers& lines) {
   std::string text = lines.count == 1 ? "line " : "lines ";
@@ -73,9 +74,10 @@ void LineNumbers::Add(size_t line) {
 }
 
 CollectionCheck::CollectionCheck(int max_entries)
-    : max_entries_(max_entries),
-      buffer_(new char[kPiece + kBlock]),
-      ends_(new uint32_t[kEnds + kBlock]) {}
+    : max_entries_(max_entries), buffer_(new char[kPiece + kBlock]) {
+  sound_.odd_width = kArtistWidth;
+  sound_.even_width = kTitleWidth;
+}
 
 CollectionCheck::~CollectionCheck() = default;
 
@@ -109,40 +111,44 @@ void CollectionCheck::TakeLineEnd(uint64_t at, bool followed_by_10) {
   line_at_ = at + 1 + (followed_by_10 ? 1 : 0);
 }
 
+void CollectionCheck::TakeBlock(const char* bytes, size_t at, size_t end) {
+  const char* const stop = bytes + at + kBlock;
+  for (const char* cr = bytes + at;
+       (cr = static_cast<const char*>(std::memchr(cr, '\r', static_cast<size_t>(stop - cr))));
+       ++cr) {
+    const auto i = static_cast<size_t>(cr - bytes);
+    TakeLineEnd(base_ + i, i + 1 < end && bytes[i + 1] == '\n');
+  }
+}
+
 void CollectionCheck::Search(bool at_end) {
-  const char* const bytes = buffer_.get();
-  const size_t end = filled_;
+  const size_t at = SearchBytes(buffer_.get(), filled_, at_end);
+  if (ended_ || at_end) {
+    filled_ = 0;
+    return;
+  }
+  std::memmove(buffer_.get(), buffer_.get() + at, filled_ - at);
+  base_ += at;
+  filled_ -= at;
+}
+
+size_t CollectionCheck::SearchBytes(const char* bytes, size_t end, bool at_end) {
   // A 13 is taken only with the byte after it in view, so that a 10 there is seen.
   const size_t blocks_end = at_end ? end : (end > 0 ? end - 1 : 0);
   size_t at = 0;
-  for (;;) {
-    const size_t found =
-        host::FindBlockLineEnds(bytes, &at, blocks_end, end, ends_.get(), kEnds + kBlock);
-    // Most lines are sound: one test for all that makes a line a finding, in locals that
-    // the findings' lists cannot be taken to change.
-    const uint32_t* ends = ends_.get();
-    const uint64_t base = base_;
-    uint64_t lines = lines_;
-    uint64_t line_at = line_at_;
-    for (size_t i = 0; i < found; ++i) {
-      const uint64_t line_end = base + (ends[i] & ~host::kLineEndFollowedBy10);
-      const uint64_t followed = ends[i] >> 31;
-      const uint64_t width = (lines & 1) != 0 ? kTitleWidth : kArtistWidth;
-      // An empty line wraps round to the largest length.
-      if (line_end - line_at - 1 >= width || followed == 0) [[unlikely]] {
-        lines_ = lines;
-        line_at_ = line_at;
-        TakeLineEnd(line_end, followed != 0);
-        lines = lines_;
-        line_at = line_at_;
-        continue;
-      }
-      ++lines;
-      line_at = line_end + 1 + followed;
+  while (at + kBlock <= blocks_end) {
+    // Most lines are sound: whole blocks of them are passed at once, and only a block
+    // that may hold a finding is taken line by line.
+    sound_.Restart(base_ + at, lines_, line_at_);
+    const size_t from = at;
+    host::PassSoundLines(bytes, &at, blocks_end, end, &sound_);
+    if (at != from) {
+      lines_ = sound_.lines;
+      line_at_ = base_ + sound_.line_at;
     }
-    lines_ = lines;
-    line_at_ = line_at;
-    if (found + kBlock <= kEnds + kBlock) break;  // not stopped for room
+    if (at + kBlock > blocks_end || std::memchr(bytes + at, host::kEndOfData, kBlock)) break;
+    TakeBlock(bytes, at, end);
+    at += kBlock;
   }
   // The block that holds a 26, or the part of a block at the end of the file.
   size_t stop = at + kBlock <= blocks_end ? at + kBlock : (at_end ? end : at);
@@ -158,18 +164,33 @@ void CollectionCheck::Search(bool at_end) {
     at = stop;
   }
   if (!saw_line_feed_) saw_line_feed_ = std::memchr(bytes, '\n', at) != nullptr;
-  if (ended_ || at_end) {
-    data_size_ = base_ + at;
-    filled_ = 0;
-    return;
+  if (ended_ || at_end) data_size_ = base_ + at;
+  return at;
+}
+
+FileReport CollectionCheck::Whole(const host::FileMapping& mapping,
+                                  const std::function<void(size_t)>& passed) {
+  // A stretch at a time, so that what has been passed can be let go.
+  constexpr size_t kStretch = size_t{4} << 20;
+  const size_t size = mapping.size();
+  while (!ended_ && base_ < size) {
+    const size_t n = std::min(kStretch, size - base_);
+    const bool last = base_ + n == size;
+    const size_t at = SearchBytes(mapping.data() + base_, n, last);
+    if (last) break;
+    base_ += at;
+    passed(base_);
   }
-  std::memmove(buffer_.get(), bytes + at, end - at);
-  base_ += at;
-  filled_ = end - at;
+  if (ended_) after_end_ = size - data_size_ - 1;  // to the end of the file, not the stretch
+  return Report();
 }
 
 FileReport CollectionCheck::Finish() {
   if (!ended_) Search(true);
+  return Report();
+}
+
+FileReport CollectionCheck::Report() {
   // A last line without its 13 counts when it holds anything.
   const bool open_last = data_size_ > line_at_;
   uint64_t lines = lines_;
@@ -233,6 +254,11 @@ FileReport CheckCollectionFile(const std::string& path, int max_entries) {
   if (::fstat(file.Get(), &info) != 0) Fail("cannot read", path, errno);
   if (!S_ISREG(info.st_mode)) Fail("cannot read", path, EINVAL);
   CollectionCheck check(max_entries);
+  // A whole file in place, where it can be mapped: no byte of it is copied.
+  host::FileMapping mapping;
+  if (info.st_size > 0 &&
+      mapping.Map(file.Get(), static_cast<size_t>(info.st_size), host::FileMapping::Pages::kAsRead))
+    return check.Whole(mapping, [&](size_t end) { mapping.Release(end); });
   for (;;) {
     const ssize_t got =
         host::RetryOnInterrupt([&] { return ::read(file.Get(), check.Space(), check.Room()); });

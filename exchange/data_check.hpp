@@ -6,10 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "host/file_mapping.hpp"
+#include "host/text_records.hpp"
 
 namespace pwk::exchange {
 
@@ -45,14 +49,21 @@ class CollectionCheck {
   void Filled(size_t n);
   // After the last bytes.
   FileReport Finish();
+  // A mapped file's bytes in place, instead of pieces; passed(end) is told each time
+  // the bytes before end are done with.
+  FileReport Whole(const host::FileMapping& mapping, const std::function<void(size_t)>& passed);
 
  private:
   void Search(bool at_end);
+  // Takes the lines of bytes[0, end) and returns how far it went.
+  size_t SearchBytes(const char* bytes, size_t end, bool at_end);
   void TakeLineEnd(uint64_t at, bool followed_by_10);
+  void TakeBlock(const char* bytes, size_t at, size_t end);
+  FileReport Report();
 
   int max_entries_;
   std::unique_ptr<char[]> buffer_;
-  std::unique_ptr<uint32_t[]> ends_;
+  host::SoundLines sound_;
   size_t filled_ = 0;   // bytes of buffer_ not searched yet
   uint64_t base_ = 0;   // the offset in the file of buffer_[0]
   bool ended_ = false;  // a 26 was met

@@ -19,6 +19,12 @@ namespace {
 
 constexpr size_t kBlock = 64;
 
+// Bit i set where an odd number of the mask's bits lie at or below i.
+inline uint64_t PrefixParity(uint64_t mask) {
+  for (int shift = 1; shift < 64; shift *= 2) mask ^= mask << shift;
+  return mask;
+}
+
 // Each way of finding the 13s of a 64-byte block: bit i of the mask set where block[i]
 // is one; LineEnds also gives the 10s and whether the block holds a 26. Count is the
 // number of bits set.
@@ -34,6 +40,7 @@ struct PortableMasks {
     *line_feeds = Matches(block, '\n');
     return CarriageReturns(block);
   }
+  static uint64_t PrefixParity(uint64_t mask) { return host::PrefixParity(mask); }
   // Without a popcount instruction the library call costs more than this.
   static int Count(uint64_t mask) {
     mask -= (mask >> 1) & 0x5555555555555555;
@@ -97,6 +104,24 @@ struct Avx2Masks {
     return Matches(low, high, '\r');
   }
   __attribute__((target("popcnt"))) static int Count(uint64_t mask) { return std::popcount(mask); }
+  // One carry-less multiply by all ones.
+  __attribute__((target("pclmul"))) static uint64_t PrefixParity(uint64_t mask) {
+    const __m128i product =
+        _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<int64_t>(mask)), _mm_set1_epi8(-1), 0);
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(product));
+  }
+};
+
+// Each mask straight from one compare of the whole block.
+struct Avx512Masks : Avx2Masks {
+  __attribute__((target("avx512f,avx512bw"))) static uint64_t LineEnds(const char* block,
+                                                                       uint64_t* line_feeds,
+                                                                       bool* has_end_of_data) {
+    const __m512i bytes = _mm512_loadu_si512(block);
+    *has_end_of_data = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(kEndOfData)) != 0;
+    *line_feeds = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\n'));
+    return _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\r'));
+  }
 };
 #endif
 
@@ -147,6 +172,61 @@ inline __attribute__((always_inline)) size_t SearchBlocks(const char* bytes, siz
   return found;
 }
 
+// Bit i set where one of the starts lies 1 to width (16 to 63) places before i: the reach
+// of 16 and of 32 places, and the one of them that width covers twice over, moved on.
+inline uint64_t Reach(uint64_t reach16, uint64_t reach32, unsigned width) {
+  const bool wide = width >= 32;
+  const uint64_t reach = wide ? reach32 : reach16;
+  return reach | reach << (width - (wide ? 32 : 16));
+}
+
+template <typename Masks>
+inline __attribute__((always_inline)) void PassBlocks(const char* bytes, size_t* at, size_t end,
+                                                      size_t readable, SoundLines* state) {
+  const unsigned widths[2] = {state->even_width, state->odd_width};
+  uint64_t lines = state->lines;
+  uint64_t carried = state->carried;
+  // Where the last line start of the block before lies, counted from this block's start.
+  int64_t last_start =
+      state->starts != 0 ? 63 - std::countl_zero(state->starts) - int64_t{kBlock} : -1000;
+  size_t block = *at;
+  for (; block + kBlock <= end; block += kBlock) {
+    bool has_end_of_data;
+    uint64_t line_feeds;
+    const uint64_t ends = Masks::LineEnds(bytes + block, &line_feeds, &has_end_of_data);
+    const bool next_is_10 = block + kBlock < readable && bytes[block + kBlock] == '\n';
+    // Where the lines start if every 13 has its 10, as the test below makes sure.
+    const uint64_t now = carried | ends << 2;
+    // Bit i set where a line start of this block lies 1 to 16 places before i, and 1 to 32.
+    uint64_t reach16 = now << 1;
+    for (int span = 1; span < 16; span *= 2) reach16 |= reach16 << span;
+    const uint64_t reach32 = reach16 | reach16 << 16;
+    const uint64_t odd_reach = Reach(reach16, reach32, widths[1]);
+    const uint64_t even_reach = Reach(reach16, reach32, widths[0]);
+    // The k-th 13 of the block ends the first line of a pair when lines + k is odd.
+    const uint64_t odd = ends & (Masks::PrefixParity(ends) ^ (uint64_t{0} - (lines & 1)));
+    // The first 13's line may start in the block before: it is measured on its own.
+    const uint64_t later = ends & (ends - 1);
+    const int first = std::countr_zero(ends | uint64_t{1} << 63);
+    const int64_t first_start = carried != 0 ? 63 - std::countl_zero(carried) : last_start;
+    const bool first_long =
+        ends != 0 && first - first_start > ((lines & 1) == 0 ? widths[1] : widths[0]);
+    const uint64_t faults = (FollowedBy10(ends, line_feeds, next_is_10) ^ ends) | (ends & now) |
+                            (later & odd & ~odd_reach) | (later & ~odd & ~even_reach);
+    if (has_end_of_data || faults != 0 || first_long || now == 0) break;
+    lines += static_cast<uint64_t>(Masks::Count(ends));
+    last_start = 63 - std::countl_zero(now) - int64_t{kBlock};
+    carried = ends >> 62;
+  }
+  if (block == *at) return;
+  state->lines = lines;
+  state->starts = uint64_t{1} << (last_start + int64_t{kBlock});
+  state->carried = carried;
+  state->line_at = carried != 0 ? block + static_cast<size_t>(63 - std::countl_zero(carried))
+                                : block + static_cast<size_t>(last_start);
+  *at = block;
+}
+
 template <typename Masks>
 inline __attribute__((always_inline)) size_t CountIn(const char* bytes, size_t n) {
   size_t count = 0;
@@ -158,6 +238,7 @@ inline __attribute__((always_inline)) size_t CountIn(const char* bytes, size_t n
 
 using SearchFunction = size_t (*)(const char*, size_t*, size_t, size_t, uint32_t*, size_t);
 using CountFunction = size_t (*)(const char*, size_t);
+using PassFunction = void (*)(const char*, size_t*, size_t, size_t, SoundLines*);
 
 size_t SearchPortable(const char* bytes, size_t* at, size_t end, size_t readable, uint32_t* out,
                       size_t room) {
@@ -165,6 +246,9 @@ size_t SearchPortable(const char* bytes, size_t* at, size_t end, size_t readable
 }
 size_t CountPortable(const char* bytes, size_t n) {
   return CountIn<PortableMasks>(bytes, n);
+}
+void PassPortable(const char* bytes, size_t* at, size_t end, size_t readable, SoundLines* state) {
+  PassBlocks<PortableMasks>(bytes, at, end, readable, state);
 }
 
 #if defined(PWK_X86_DISPATCH)
@@ -182,6 +266,18 @@ size_t CountSse2(const char* bytes, size_t n) {
 }
 __attribute__((target("avx2,bmi,popcnt"))) size_t CountAvx2(const char* bytes, size_t n) {
   return CountIn<Avx2Masks>(bytes, n);
+}
+void PassSse2(const char* bytes, size_t* at, size_t end, size_t readable, SoundLines* state) {
+  PassBlocks<Sse2Masks>(bytes, at, end, readable, state);
+}
+__attribute__((target("avx2,bmi,popcnt,pclmul"))) void PassAvx2(const char* bytes, size_t* at,
+                                                                size_t end, size_t readable,
+                                                                SoundLines* state) {
+  PassBlocks<Avx2Masks>(bytes, at, end, readable, state);
+}
+__attribute__((target("avx512f,avx512bw,bmi,popcnt,pclmul"))) void PassAvx512(
+    const char* bytes, size_t* at, size_t end, size_t readable, SoundLines* state) {
+  PassBlocks<Avx512Masks>(bytes, at, end, readable, state);
 }
 // With byte compression the offsets of a block's 13s come out of one instruction, and
 // sixteen at a time are widened and stored: no step for each line. (GCC 12 takes the
@@ -240,7 +336,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi2,popcnt"))) size_t SearchAvx5
 bool HasAvx2() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-         __builtin_cpu_supports("popcnt");
+         __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("pclmul");
 }
 bool HasAvx512() {
   __builtin_cpu_init();
@@ -249,9 +345,11 @@ bool HasAvx512() {
 }
 SearchFunction gSearch = HasAvx512() ? SearchAvx512 : HasAvx2() ? SearchAvx2 : SearchSse2;
 CountFunction gCount = HasAvx2() ? CountAvx2 : CountSse2;
+PassFunction gPass = HasAvx512() && HasAvx2() ? PassAvx512 : HasAvx2() ? PassAvx2 : PassSse2;
 #else
 SearchFunction gSearch = SearchPortable;
 CountFunction gCount = CountPortable;
+PassFunction gPass = PassPortable;
 #endif
 
 }  // namespace
@@ -260,9 +358,16 @@ size_t CountCarriageReturns(const char* bytes, size_t n) {
   return gCount(bytes, n);
 }
 
-size_t FindBlockLineEnds(const char* bytes, size_t* at, size_t end, size_t readable, uint32_t* out,
-                         size_t room) {
-  return gSearch(bytes, at, end, readable, out, room);
+void SoundLines::Restart(uint64_t at, uint64_t lines_passed, uint64_t line_start) {
+  lines = lines_passed;
+  line_at = line_start;
+  starts =
+      line_start < at && at - line_start <= kBlock ? uint64_t{1} << (line_start + kBlock - at) : 0;
+  carried = line_start >= at && line_start - at < kBlock ? uint64_t{1} << (line_start - at) : 0;
+}
+
+void PassSoundLines(const char* bytes, size_t* at, size_t end, size_t readable, SoundLines* state) {
+  gPass(bytes, at, end, readable, state);
 }
 
 bool UseBlockSearch(BlockSearch search) {
@@ -270,21 +375,25 @@ bool UseBlockSearch(BlockSearch search) {
     case BlockSearch::kPortable:
       gSearch = SearchPortable;
       gCount = CountPortable;
+      gPass = PassPortable;
       return true;
 #if defined(PWK_X86_DISPATCH)
     case BlockSearch::kSse2:
       gSearch = SearchSse2;
       gCount = CountSse2;
+      gPass = PassSse2;
       return true;
     case BlockSearch::kAvx2:
       if (!HasAvx2()) return false;
       gSearch = SearchAvx2;
       gCount = CountAvx2;
+      gPass = PassAvx2;
       return true;
     case BlockSearch::kAvx512:
       if (!HasAvx512() || !HasAvx2()) return false;
       gSearch = SearchAvx512;
       gCount = CountAvx2;
+      gPass = PassAvx512;
       return true;
 #endif
     default:

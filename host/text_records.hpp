@@ -155,13 +155,28 @@ class RecordCounter {
 // How many 13s bytes[0, n) holds.
 size_t CountCarriageReturns(const char* bytes, size_t n);
 
-// The line ends of the whole 64-byte blocks of bytes[*at, end), found by the search that
-// the scanner uses. Each is the offset of a 13, with kLineEndFollowedBy10 set when a 10
-// follows it (bytes up to readable are looked at for that 10). They go into out while 64
-// places of its room are left (places past those found may be written). The search stops
-// before a block that holds a 26; *at moves past the blocks searched.
-size_t FindBlockLineEnds(const char* bytes, size_t* at, size_t end, size_t readable, uint32_t* out,
-                         size_t room);
+// What a pass over sound lines carries from one call to the next. A line is sound when a
+// 13 and a 10 end it and it holds 1 to its width of bytes: odd_width for the first line
+// of each pair, even_width for the second.
+struct SoundLines {
+  uint64_t lines = 0;        // line ends passed
+  uint64_t line_at = 0;      // where the line after them starts, once blocks were passed
+  uint64_t starts = 0;       // the last line start in the block before (bit i: its byte i)
+  uint64_t carried = 0;      // a line start in the next block that its 13 put there
+  bool saw_10 = false;       // a 10 was among the bytes passed
+  unsigned odd_width = 16;   // 16 to 63
+  unsigned even_width = 16;  // 16 to 63
+  // Goes on at the block at `at` after lines_passed line ends, the last line starting at
+  // line_start (no later than at + 1), as a reading line by line leaves it.
+  void Restart(uint64_t at, uint64_t lines_passed, uint64_t line_start);
+};
+
+// Passes the whole 64-byte blocks of bytes[*at, end) whose every line end closes a sound
+// line, counting them; it stops at the first block that holds a 26, a 13 without its 10,
+// an empty line, a line longer than its width or no line start (bytes up to readable are
+// looked at for the 10 after a block's last byte). *at moves past the blocks passed, by
+// the search the scanner uses, with no step for each line.
+void PassSoundLines(const char* bytes, size_t* at, size_t end, size_t readable, SoundLines* state);
 
 // The ways of searching 64 bytes at a time. The best one the processor has is taken at
 // start; tests take each in turn. UseBlockSearch returns false when the processor lacks

@@ -102,6 +102,35 @@ TEST(CollectionCheck, FindsEachFaultWhereverThePiecesEnd) {
         << piece;
 }
 
+// A file is read in place a stretch of 4 MiB at a time: a fault about where one stretch
+// ends, or a 26 there, is found as the reading in pieces finds it.
+TEST(CollectionCheck, AFileReadInPlaceSaysWhatThePiecesSay) {
+  const size_t stretch = size_t{4} << 20;
+  const testing::TempDrive drive;
+  const std::string path = drive.Data("CDDATA.DAT");
+  const std::string sound = Entries(2 * stretch / 15 + 100);
+  const struct {
+    const char* what;
+    void (*apply)(std::string& bytes, size_t cr);
+  } faults[] = {
+      {"a 13 alone", [](std::string& b, size_t cr) { b[cr + 1] = 'Z'; }},
+      {"a long line", [](std::string& b, size_t cr) { b.insert(cr, std::string(46, 'L')); }},
+      {"an empty line", [](std::string& b, size_t cr) { b.insert(cr + 2, "\r\n"); }},
+      {"a 26", [](std::string& b, size_t cr) { b.insert(cr + 2, "\x1a\r"); }},
+  };
+  for (const auto& fault : faults)
+    for (size_t offset : {stretch - 66, stretch - 2, stretch - 1, stretch, 2 * stretch - 1}) {
+      std::string bytes = sound;
+      fault.apply(bytes, bytes.find('\r', offset));
+      testing::WriteHostFile(path, bytes);
+      const FileReport in_place = CheckCollectionFile(path, 1000000);
+      const FileReport in_pieces = CheckInPieces(bytes, 1 << 20, 1000000);
+      EXPECT_EQ(in_place.summary, in_pieces.summary) << fault.what << " at " << offset;
+      EXPECT_EQ(in_place.findings, in_pieces.findings) << fault.what << " at " << offset;
+      EXPECT_FALSE(in_place.findings.empty()) << fault.what << " at " << offset;
+    }
+}
+
 TEST(CollectionCheck, EmptyArtistsAndTitlesAndLongListsOfLines) {
   const struct {
     std::string bytes;

@@ -153,6 +153,73 @@ TEST_P(EachBlockSearch, CountsWhatTheScannerFindsHoweverTheBytesArrive) {
   }
 }
 
+// Where a pass over sound lines must stop, read line by line: at the block of the first
+// line end that is not sound (no 10 after it, an empty line, one longer than its width),
+// of the first 26, or of the first block in which no line starts.
+struct SoundStop {
+  size_t at;
+  uint64_t lines;
+  size_t line_at;
+};
+SoundStop ReadSoundLines(const std::string& bytes, unsigned odd_width, unsigned even_width) {
+  const size_t blocks = bytes.size() / 64;
+  size_t stop = std::min(bytes.find('\x1a'), bytes.size()) / 64;
+  std::vector<bool> has_start(blocks + 2, false);
+  has_start[0] = true;
+  size_t start = 0;
+  uint64_t lines = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\r') continue;
+    const unsigned width = lines % 2 == 0 ? odd_width : even_width;
+    const bool followed = i + 1 < bytes.size() && bytes[i + 1] == '\n';
+    if (!followed || i == start || i - start > width) {
+      stop = std::min(stop, i / 64);
+      break;
+    }
+    ++lines;
+    start = i + 2;
+    has_start[start / 64] = true;
+  }
+  for (size_t b = 0; b < stop; ++b)
+    if (!has_start[b]) stop = b;
+  stop = std::min(stop, blocks);
+  // What it counts and where the next line starts, at that block.
+  SoundStop result{stop * 64, 0, 0};
+  for (size_t i = 0; i < result.at; ++i)
+    if (bytes[i] == '\r') {
+      ++result.lines;
+      result.line_at = i + 2;
+    }
+  return result;
+}
+
+TEST_P(EachBlockSearch, PassesSoundLinesUpToTheFirstBlockThatMayHoldAFault) {
+  std::mt19937 random(5);
+  for (int round = 0; round < 2000; ++round) {
+    std::string file;
+    const size_t size = random() % 3000;
+    while (file.size() < size) {
+      const unsigned kind = random() % 400;
+      const size_t length = kind == 0 ? 0 : kind == 1 ? 46 + random() % 100 : 1 + random() % 45;
+      file.append(length, static_cast<char>('A' + random() % 26));
+      // A 13 alone, a 26, or a 13 and a 10.
+      file.push_back(kind == 3 ? '\x1a' : '\r');
+      if (kind != 2 && kind != 3) file.push_back('\n');
+    }
+    host::SoundLines sound;
+    sound.odd_width = 30;
+    sound.even_width = 45;
+    sound.Restart(0, 0, 0);
+    size_t at = 0;
+    host::PassSoundLines(file.data(), &at, file.size(), file.size(), &sound);
+    const SoundStop expected = ReadSoundLines(file, 30, 45);
+    ASSERT_EQ(at, expected.at) << "round " << round;
+    if (at == 0) continue;
+    EXPECT_EQ(sound.lines, expected.lines) << "round " << round;
+    EXPECT_EQ(sound.line_at, expected.line_at) << "round " << round;
+  }
+}
+
 TEST_P(EachBlockSearch, CountsEvery13OfAnyLength) {
   std::mt19937 random(3);
   for (int round = 0; round < 200; ++round) {
