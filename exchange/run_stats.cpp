@@ -1,3 +1,5 @@
+#include <array>
+
 #include "exchange/collector.hpp"
 #include "exchange/media_names.hpp"
 #include "exchange/stats.hpp"
@@ -12,17 +14,26 @@ int RunStats(const StatsRequest& request, const CommandContext& context) {
     return kExitBad;
   }
   return RunOnData("stats", context, [&](const DataDirectory& directory) {
-    StatsBuilder builder;
+    // Mapped, not read in: the builder views the texts where the files hold them, under
+    // the lock, as the search does.
+    std::array<EntryStore, 5> stores;
+    std::array<int, 5> counts{};
+    CollectionStats stats;
     {
       host::DataLock lock(directory.path, host::DataLock::Mode::kShared);
-      EntryStore store;
-      for (char letter : kMenuOrder) {
-        const int count = LoadEntries(MediaFile(directory, letter), store);
-        for (int slot = 1; slot <= count; ++slot)
-          builder.Add(letter, store.Artist(slot), store.Title(slot));
+      size_t entries = 0;
+      for (size_t m = 0; m < kMenuOrder.size(); ++m) {
+        counts[m] =
+            LoadEntries(MediaFile(directory, kMenuOrder[m]), stores[m], StoreUse::kReadOnly);
+        entries += static_cast<size_t>(counts[m]);
       }
+      StatsBuilder builder;
+      builder.Reserve(entries);
+      for (size_t m = 0; m < kMenuOrder.size(); ++m)
+        for (int slot = 1; slot <= counts[m]; ++slot)
+          builder.Add(kMenuOrder[m], stores[m].Artist(slot), stores[m].Title(slot));
+      stats = builder.Finish(static_cast<size_t>(request.top));
     }
-    const CollectionStats stats = builder.Finish(static_cast<size_t>(request.top));
     context.out->Write(request.json
                            ? StatsJson(stats)
                            : StatsText(stats, {request.bars, static_cast<size_t>(request.top)}));
