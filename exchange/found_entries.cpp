@@ -14,6 +14,13 @@ constexpr size_t kWriteAt = size_t{1} << 16;  // output goes out in pieces of th
 
 }  // namespace
 
+std::array<int, 5> LoadMenuStores(const DataDirectory& directory, MenuStores& stores) {
+  std::array<int, 5> counts{};
+  for (size_t m = 0; m < kMenuOrder.size(); ++m)
+    counts[m] = LoadEntries(MediaFile(directory, kMenuOrder[m]), stores[m], StoreUse::kReadOnly);
+  return counts;
+}
+
 void WriteAlignedEntries(const MenuStores& stores, const std::vector<FoundEntry>& found,
                          Columns columns, Output& output) {
   size_t media_width = 0;

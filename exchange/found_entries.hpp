@@ -1,11 +1,12 @@
 #pragma once
-// Entries found across the five data files, each pointing into its file's loaded store,
-// and written as aligned columns.
+// The five data files loaded side by side, entries found across them (each pointing into
+// its file's store), and those written as aligned columns.
 
 #include <array>
 #include <cstddef>
 #include <vector>
 
+#include "exchange/catalogue_files.hpp"
 #include "exchange/command_io.hpp"
 #include "store/entry_store.hpp"
 
@@ -19,6 +20,9 @@ struct FoundEntry {
 
 // One store for each media of kMenuOrder.
 using MenuStores = std::array<EntryStore, 5>;
+// Each media's file loaded into its store, mapped, not read in: texts found point into the
+// files' bytes, nothing is copied. The counts, by place in kMenuOrder.
+std::array<int, 5> LoadMenuStores(const DataDirectory& directory, MenuStores& stores);
 
 // Lines of "media  artist  title" (or "artist  title" without the media), each column as
 // wide as its widest text (one glyph a code page 437 byte), indented by `indent`, without

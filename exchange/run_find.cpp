@@ -43,14 +43,12 @@ int RunFind(const FindRequest& request, const CommandContext& context) {
     MenuStores stores;
     SearchScratch scratch;
     host::DataLock lock(directory.path, host::DataLock::Mode::kShared);
-    for (size_t m = 0; m < kMenuOrder.size(); ++m) {
-      // Mapped, not read in: the matches point into the files' bytes, nothing is copied.
-      const int count =
-          LoadEntries(MediaFile(directory, kMenuOrder[m]), stores[m], StoreUse::kReadOnly);
-      if (!key) continue;  // a character no data file holds: nothing matches
-      const auto take = [&](int slot) { found.push_back({m, slot}); };
-      ForEachMatch(stores[m], count, *key, scratch, take);
-    }
+    const std::array<int, 5> counts = LoadMenuStores(directory, stores);
+    // A key of nullopt has a character no data file holds: nothing matches.
+    for (size_t m = 0; m < kMenuOrder.size() && key; ++m)
+      ForEachMatch(stores[m], counts[m], *key, scratch, [&](int slot) {
+        found.push_back({m, slot});
+      });
     if (request.format)
       WriteEntries(stores, found, *request.format, *context.out);
     else

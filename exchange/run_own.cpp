@@ -19,13 +19,12 @@ int RunOwn(const OwnRequest& request, const CommandContext& context) {
     MenuStores stores;
     SearchScratch scratch;
     host::DataLock lock(directory.path, host::DataLock::Mode::kShared);
-    for (size_t m = 0; m < kMenuOrder.size(); ++m) {
-      // Mapped, not read in: the matches point into the files' bytes, nothing is copied.
-      const int count =
-          LoadEntries(MediaFile(directory, kMenuOrder[m]), stores[m], StoreUse::kReadOnly);
-      if (*key == kMatchesNothing) continue;
+    const std::array<int, 5> counts = LoadMenuStores(directory, stores);
+    for (size_t m = 0; m < kMenuOrder.size() && *key != kMatchesNothing; ++m) {
       std::vector<FoundEntry>& into = kMenuOrder[m] == kWishListLetter ? wished : owned;
-      ForEachMatch(stores[m], count, *key, scratch, [&](int slot) { into.push_back({m, slot}); });
+      ForEachMatch(stores[m], counts[m], *key, scratch, [&](int slot) {
+        into.push_back({m, slot});
+      });
     }
     Output& out = *context.out;
     if (owned.empty() && wished.empty()) {

@@ -1,6 +1,7 @@
 #include <array>
 
 #include "exchange/collector.hpp"
+#include "exchange/found_entries.hpp"
 #include "exchange/media_names.hpp"
 #include "exchange/stats.hpp"
 #include "host/data_lock.hpp"
@@ -14,19 +15,14 @@ int RunStats(const StatsRequest& request, const CommandContext& context) {
     return kExitBad;
   }
   return RunOnData("stats", context, [&](const DataDirectory& directory) {
-    // Mapped, not read in: the builder views the texts where the files hold them, under
-    // the lock, as the search does.
-    std::array<EntryStore, 5> stores;
-    std::array<int, 5> counts{};
+    // The builder views the texts where the files hold them, under the lock.
+    MenuStores stores;
     CollectionStats stats;
     {
       host::DataLock lock(directory.path, host::DataLock::Mode::kShared);
+      const std::array<int, 5> counts = LoadMenuStores(directory, stores);
       size_t entries = 0;
-      for (size_t m = 0; m < kMenuOrder.size(); ++m) {
-        counts[m] =
-            LoadEntries(MediaFile(directory, kMenuOrder[m]), stores[m], StoreUse::kReadOnly);
-        entries += static_cast<size_t>(counts[m]);
-      }
+      for (int count : counts) entries += static_cast<size_t>(count);
       StatsBuilder builder;
       builder.Reserve(entries);
       for (size_t m = 0; m < kMenuOrder.size(); ++m)

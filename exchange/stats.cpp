@@ -41,11 +41,7 @@ std::string Bar(int64_t value, int64_t most) {
 // Columns two blanks apart, each aligned as `align` says: 'l' left, else right (and right
 // past its end).
 std::string Table(const std::vector<std::vector<std::string>>& rows, std::string_view align) {
-  std::vector<size_t> widths;
-  for (const auto& row : rows) {
-    if (widths.size() < row.size()) widths.resize(row.size());
-    for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], GlyphWidth(row[c]));
-  }
+  const std::vector<size_t> widths = ColumnWidths(rows);
   std::string out;
   for (const auto& row : rows) {
     std::string line = "  ";
