@@ -9,28 +9,17 @@
 #include "collections/edit_session.hpp"
 #include "exchange/subcommands.hpp"
 #include "store/entry_store.hpp"
+#include "tests/support/command_run.hpp"
+#include "tests/support/directory_listing.hpp"
 #include "tests/support/headless.hpp"
 
 namespace pwk::exchange {
 namespace {
 
-// An import of the file with every other option at its default.
-ImportRequest ImportOf(const std::string& file, bool dry_run = false) {
-  ImportRequest request;
-  request.file = file;
-  request.dry_run = dry_run;
-  return request;
-}
+using testing::ImportOf;
+using testing::Listing;
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> Listing(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST(LinkedCollection, EveryWriteGoesToTheTargetAndTheLinkStays) {
   testing::TempDrive drive;

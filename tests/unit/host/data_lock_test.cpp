@@ -25,12 +25,14 @@
 #include "host/leftovers.hpp"
 #include "host/replacement_file.hpp"
 #include "store/entry_store.hpp"
+#include "tests/support/directory_listing.hpp"
 #include "tests/support/headless.hpp"
 
 namespace pwk {
 namespace {
 
 using testing::HeadlessConsole;
+using testing::Listing;
 using testing::ReadHostFile;
 using testing::StopOf;
 using testing::TempDrive;
@@ -96,14 +98,6 @@ class OtherProcess {
   int from_[2];
   pid_t pid_;
 };
-
-std::vector<std::string> Listing(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 class DataLockTest : public ::testing::Test {
  protected:
