@@ -113,7 +113,7 @@ class TwoWindows(unittest.TestCase):
             self.assertEqual(drive.read("CDDATA.DAT"), after_a)
             self.assertEqual(sorted(os.listdir(drive.pwk)),
                              sorted(["ALDATA.DAT", "CDDATA.DAT", "CONFIG.DAT", "CTDATA.DAT",
-                                     "ETDATA.DAT", "WISHFILE.DAT"]))
+                                     "ETDATA.DAT", "WISHFILE.DAT", ".pwk-lock"]))
 
     def test_the_last_free_place_taken_in_the_other_window_is_refused_at_s(self):
         full = b"This collection holds 500 entries; PWK_MAX_ENTRIES allows 500."
