@@ -146,14 +146,22 @@ std::string Seconds(LockWaiter::Milliseconds time) {
 // locks. Giving up stops the program.
 bool LockWaiting(int fd, int operation, const std::string& directory, LockWaiter& waiter,
                  LockWaiter::Milliseconds start) {
+  const auto try_lock = [&] { return ::flock(fd, operation | LOCK_NB); };
+  if (RetryOnInterrupt(try_lock) == 0) return true;
+  if (errno != EWOULDBLOCK) return false;
   for (;;) {
-    if (RetryOnInterrupt([&] { return ::flock(fd, operation | LOCK_NB); }) == 0) return true;
-    if (errno != EWOULDBLOCK) return false;
     const LockWaiter::Milliseconds waited = waiter.Now() - start;
-    if (!waiter.KeepWaiting(waited, [fd] { return LockHolderOf(fd); }))
+    if (!waiter.KeepWaiting(waited, [fd] { return LockHolderOf(fd); })) {
+      waiter.WaitEnded();
       IoCheck(kErrAccessDenied, "cannot take the lock of " + directory + ": " + LockHolderOf(fd) +
                                     " still holds it after " + Seconds(waited));
+    }
     waiter.Pause(LockWaiter::Milliseconds(20));
+    const bool had = RetryOnInterrupt(try_lock) == 0;
+    if (had || errno != EWOULDBLOCK) {
+      waiter.WaitEnded();
+      return had;
+    }
   }
 }
 

@@ -35,6 +35,8 @@ class LockWaiter {
   virtual Milliseconds Now();
   // Waits between two tries of the lock.
   virtual void Pause(Milliseconds pause);
+  // After a wait (at least one KeepWaiting): the lock was had, or is given up.
+  virtual void WaitEnded() {}
 };
 
 // Waits up to kGiveUpAfter in silence, then gives up: for programs without a waiter of
