@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-namespace pwk::host {
+namespace pwk {
 
 namespace {
 
@@ -28,4 +28,4 @@ LocalTime SystemClock::Now() const {
   return LocalTime{DayOf(local), local.tm_hour, local.tm_min, local.tm_sec};
 }
 
-}  // namespace pwk::host
+}  // namespace pwk

@@ -32,8 +32,6 @@ struct LocalTime {
   bool operator==(const LocalTime&) const = default;
 };
 
-namespace host {
-
 class Clock {
  public:
   virtual ~Clock() = default;
@@ -61,5 +59,4 @@ class FixedClock final : public Clock {
   LocalTime now_;
 };
 
-}  // namespace host
 }  // namespace pwk

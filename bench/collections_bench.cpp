@@ -93,8 +93,8 @@ int main() {
   std::filesystem::create_directory(root + "/PWK");
   pwk::host::DriveMap drives;
   drives.SetRoot('C', root);
-  const pwk::host::SystemClock clock;
-  pwk::Catalogue cat(console, clock, drives);
+  const pwk::SystemClock clock;
+  pwk::Catalogue cat(console, clock, pwk::host::Settings{.drives = drives});
   const pwk::MediaType& media = pwk::MediaByLetter('D');
   const std::string path = root + "/PWK/CDDATA.DAT";
   std::mt19937 random(1);
@@ -126,7 +126,7 @@ int main() {
               rss_after / 1e3, rss_before / 1e3);
 
   // Ordering 500 entries.
-  WriteEntries(path, pwk::MaxEntries, random);
+  WriteEntries(path, pwk::host::kDefaultMaxEntries, random);
   count = pwk::LoadCollection(cat, media, pwk::StoreClearing::kEmpty);
   const pwk::EntryStore& store = cat.store;
   long sink = 0;

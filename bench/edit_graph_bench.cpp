@@ -84,8 +84,8 @@ int main() {
   pwk::Console console(&keys);
   pwk::host::DriveMap drives;
   drives.SetRoot('C', root);
-  const pwk::host::SystemClock clock;
-  pwk::Catalogue cat(console, clock, drives);
+  const pwk::SystemClock clock;
+  pwk::Catalogue cat(console, clock, pwk::host::Settings{.drives = drives});
   const pwk::MediaType& media = pwk::MediaByLetter('D');
 
   // The title searched for is near the end of the file, so the search walks it all.

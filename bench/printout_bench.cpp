@@ -60,23 +60,25 @@ std::vector<int> ScanAsDesigned(const pwk::EntryStore& store, int count) {
 void BenchOrdering() {
   std::mt19937 random(500);
   pwk::EntryStore store;
-  for (int slot = 1; slot <= pwk::MaxEntries; ++slot) store.SetArtist(slot, RandomArtist(random));
+  for (int slot = 1; slot <= pwk::host::kDefaultMaxEntries; ++slot)
+    store.SetArtist(slot, RandomArtist(random));
 
   auto start = Clock::now();
-  const size_t scanned = ScanAsDesigned(store, pwk::MaxEntries).size();
+  const size_t scanned = ScanAsDesigned(store, pwk::host::kDefaultMaxEntries).size();
   const double scan_seconds = SecondsSince(start);
 
   constexpr int kRepeats = 20000;
   size_t checksum = 0;
   start = Clock::now();
-  for (int i = 0; i < kRepeats; ++i) checksum += pwk::PrintoutOrder(store, pwk::MaxEntries).size();
+  for (int i = 0; i < kRepeats; ++i)
+    checksum += pwk::PrintoutOrder(store, pwk::host::kDefaultMaxEntries).size();
   const double fast_seconds = SecondsSince(start) / kRepeats;
 
   // Checked against the scan followed by the entries it leaves out.
-  const bool same = pwk::PrintoutOrder(store, pwk::MaxEntries) ==
-                    pwk::testing::PrintoutScan(store, pwk::MaxEntries);
+  const bool same = pwk::PrintoutOrder(store, pwk::host::kDefaultMaxEntries) ==
+                    pwk::testing::PrintoutScan(store, pwk::host::kDefaultMaxEntries);
   std::printf("ordering of %d entries (%zu of them in the scan's keys, checksum %zu)\n",
-              pwk::MaxEntries, scanned, checksum);
+              pwk::host::kDefaultMaxEntries, scanned, checksum);
   std::printf("  43 x 59 x 59 x n scan : %12.3f ms\n", scan_seconds * 1e3);
   std::printf("  radix order           : %12.3f us\n", fast_seconds * 1e6);
   std::printf("  speed-up              : %12.0f x  (aim: at least 10000 x)%s\n",
@@ -110,10 +112,10 @@ void BenchMillionEntries() {
   pwk::Console console;
   pwk::host::DriveMap drives;
   drives.SetRoot('C', root);
-  const pwk::host::SystemClock clock;
+  const pwk::SystemClock clock;
   double printout_seconds = 0;
   {
-    pwk::Catalogue cat(console, clock, drives, printed);
+    pwk::Catalogue cat(console, clock, pwk::host::Settings{.drives = drives, .printer = printed});
     const pwk::MediaType& media = pwk::MediaByLetter('D');
     auto start = Clock::now();
     try {

@@ -56,7 +56,7 @@ void DrawMainMenu(Console& con, const Date& date) {
 void MainMenu(Catalogue& cat) {
   Console& con = cat.console;
   for (;;) {
-    DrawMainMenu(con, cat.StartDate);
+    DrawMainMenu(con, cat.start_date);
     int key = con.GetKey();
     if (key == kEsc || key == '0') return;
     switch (UpcaseKey(key)) {

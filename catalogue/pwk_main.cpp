@@ -37,15 +37,14 @@ int main(int argc, char** argv) {
   if (auto answered = pwk::AnswerInfoRequest(argc, argv, kInfo)) return *answered;
   // A bad setting is told before the terminal is taken over.
   std::string error;
-  const std::optional<pwk::Settings> settings = pwk::ReadSettingsFromEnvironment(error);
+  std::optional<pwk::host::Settings> settings =
+      pwk::host::ReadSettings(pwk::host::EnvironmentValue, error);
   if (!settings) {
     std::fprintf(stderr, "PWK.EXE: %s\n", error.c_str());
     return 2;
   }
   return pwk::RunOnTerminal("PWK.EXE", [&](pwk::Console& console) {
-    const pwk::host::SystemClock clock;
-    const char* printer = std::getenv("PWK_PRINTER");
-    pwk::RunCatalogue(console, clock, pwk::host::DriveMap::FromEnvironment(),
-                      printer != nullptr ? printer : "", *settings);
+    const pwk::SystemClock clock;
+    pwk::RunCatalogue(console, clock, std::move(*settings));
   });
 }

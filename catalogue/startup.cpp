@@ -13,8 +13,8 @@
 
 namespace pwk {
 
-void RunCatalogue(Console& con, const host::Clock& clock, host::DriveMap drives,
-                  std::string printer_setting, Settings settings) {
+void RunCatalogue(Console& con, const Clock& clock, host::Settings settings) {
+  const host::DriveMap& drives = settings.drives;
   // A save that waits for another program says so on the screen.
   const ScopedLockWaitLine lock_wait_line(con);
   // What saves killed in an earlier run left in \PWK goes before anything is read there.
@@ -23,7 +23,7 @@ void RunCatalogue(Console& con, const host::Clock& clock, host::DriveMap drives,
   WelcomeScreen(con);
   CheckSetup(con, drives);
   con.ClearViewport();
-  Catalogue cat(con, clock, std::move(drives), std::move(printer_setting), settings);
+  Catalogue cat(con, clock, settings);
   MainMenu(cat);
   con.ClearViewport();
 }

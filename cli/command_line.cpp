@@ -125,6 +125,7 @@ std::string UsageMessage(const CLI::ParseError& error, int argc, const char* con
 }  // namespace
 
 int RunCommandLine(int argc, const char* const* argv, const std::vector<Subcommand>& subcommands,
+                   const host::Settings& settings, const std::string& settings_error,
                    const Launch& launch) {
   CLI::App app(kDescription, "platterwick");
   app.formatter(std::make_shared<UsageFirst>());
@@ -134,6 +135,8 @@ int RunCommandLine(int argc, const char* const* argv, const std::vector<Subcomma
   app.require_subcommand(0, 1);
 
   CommonOptions common;
+  common.settings = settings;
+  common.settings_error = settings_error;
   std::string drive;
   app.add_option("--drive", drive, "the drive whose \\PWK to use: C or D")
       ->transform([](std::string value) {

@@ -29,7 +29,7 @@ CLI::Validator FormatValidator() {
 CLI::Validator CharsetValidator() {
   return CLI::Validator(
       [](std::string& value) -> std::string {
-        if (ParsePrinterCharset(value)) return {};
+        if (host::ParsePrinterCharset(value)) return {};
         return "\"" + value + "\" is not a charset: cp437 or utf-8";
       },
       "cp437|utf-8");
@@ -47,17 +47,14 @@ int RunExchange(const char* name, const CommonOptions& common,
                 const std::function<int(const exchange::CommandContext&)>& body) {
   exchange::FdOutput out(STDOUT_FILENO, "standard output");
   exchange::MessageOutput err(STDERR_FILENO);
-  std::string error;
-  const std::optional<Settings> settings = ReadSettingsFromEnvironment(error);
-  if (!settings) {
-    err.Write("platterwick " + std::string(name) + ": " + error + "\n");
+  if (!common.settings_error.empty()) {
+    err.Write("platterwick " + std::string(name) + ": " + common.settings_error + "\n");
     return exchange::kExitBad;
   }
-  const host::SystemClock clock;
+  const SystemClock clock;
   exchange::CommandContext context{
-      host::DriveMap::FromEnvironment(),
+      common.settings,
       common.drive != 0 ? std::optional<char>(common.drive) : std::nullopt,
-      *settings,
       &out,
       &err,
       &clock,

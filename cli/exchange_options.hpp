@@ -24,8 +24,7 @@ char MediaLetter(const std::string& name);
 exchange::Format FormatOf(const std::string& name);
 
 // Runs a subcommand's body on the installed \PWK with standard output and standard
-// error, the drives and the settings of the environment; a bad setting is one line and
-// exit status 2.
+// error and the common options' settings; a bad setting is one line and exit status 2.
 int RunExchange(const char* name, const CommonOptions& common,
                 const std::function<int(const exchange::CommandContext&)>& body);
 

@@ -13,7 +13,7 @@
 #include "host/host_paths.hpp"
 #include "host/process_spawn.hpp"
 
-namespace pwk::launcher {
+namespace pwk::cli {
 
 namespace fs = std::filesystem;
 
@@ -29,25 +29,26 @@ bool HoldsThePrograms(const fs::path& folder) {
   return true;
 }
 
-// The roots as absolute paths in the environment: the programs started later work in
-// other directories, where a relative root or a default would name another folder.
-void AnchorDriveRoots() {
+// The roots as absolute paths, here and in the environment: the programs started later
+// work in other directories, where a relative root or a default would name another folder.
+void AnchorDriveRoots(host::DriveMap& drives) {
   for (char drive : {'C', 'D'}) {
     std::error_code ec;
-    fs::path root = fs::absolute(host::DriveMap::FromEnvironment().Root(drive), ec);
+    fs::path root = fs::absolute(drives.Root(drive), ec);
     if (ec) continue;
     std::string variable = std::string("PWK_DRIVE_") + drive;
     ::setenv(variable.c_str(), root.c_str(), 1);
+    drives.SetRoot(drive, root.string());
   }
 }
 
-fs::path InstalledFolder(char drive) {
-  return fs::path(host::DriveMap::FromEnvironment().Root(drive)) / "PWK";
+fs::path InstalledFolder(const host::DriveMap& drives, char drive) {
+  return fs::path(drives.Root(drive)) / "PWK";
 }
 
-bool IsInstalled(char drive) {
+bool IsInstalled(const host::DriveMap& drives, char drive) {
   std::error_code ec;
-  return fs::is_directory(InstalledFolder(drive), ec);
+  return fs::is_directory(InstalledFolder(drives, drive), ec);
 }
 
 // INSTALL.EXE in the programs' folder, which it copies from, told the drive when one was
@@ -83,17 +84,19 @@ int RunInstaller(const fs::path& programs, char drive) {
 
 }  // namespace
 
-std::string NotInstalledMessage(char drive) {
+std::string NotInstalledMessage(const host::DriveMap& drives, char drive) {
   if (drive != 0)
     return std::string("Platterwick is not installed on drive ") + drive + ": there is no " +
-           InstalledFolder(drive).string() + " (platterwick --drive " + drive + " installs it)";
-  return "Platterwick is not installed: there is no " + InstalledFolder('C').string() + " or " +
-         InstalledFolder('D').string() + " (platterwick installs it: choose drive C or D)";
+           InstalledFolder(drives, drive).string() + " (platterwick --drive " + drive +
+           " installs it)";
+  return "Platterwick is not installed: there is no " + InstalledFolder(drives, 'C').string() +
+         " or " + InstalledFolder(drives, 'D').string() +
+         " (platterwick installs it: choose drive C or D)";
 }
 
-char InstalledDrive(char chosen) {
+char InstalledDrive(const host::DriveMap& drives, char chosen) {
   for (char drive : {'C', 'D'}) {
-    if ((chosen == 0 || chosen == drive) && IsInstalled(drive)) return drive;
+    if ((chosen == 0 || chosen == drive) && IsInstalled(drives, drive)) return drive;
   }
   return 0;
 }
@@ -106,7 +109,8 @@ fs::path ProgramsFolder(const fs::path& program) {
   return {};
 }
 
-int Launch(char drive) {
+int InstallThenStart(char drive, host::Settings settings) {
+  host::DriveMap& drives = settings.drives;
   std::error_code ec;
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
   fs::path programs = ec ? fs::path() : ProgramsFolder(self);
@@ -116,15 +120,15 @@ int Launch(char drive) {
         self.string() + " nor in ../lib/platterwick\n");
     return 1;
   }
-  AnchorDriveRoots();
-  if (InstalledDrive(drive) == 0) {
+  AnchorDriveRoots(drives);
+  if (InstalledDrive(drives, drive) == 0) {
     // Only a drive without \PWK is ever offered: the one chosen, else C or D when
     // neither has one.
     int outcome = RunInstaller(programs, drive);
     if (outcome != 0) return outcome;
   }
-  if (char installed = InstalledDrive(drive)) {
-    fs::path folder = InstalledFolder(installed);
+  if (char installed = InstalledDrive(drives, drive)) {
+    fs::path folder = InstalledFolder(drives, installed);
     fs::path catalogue = programs / "PWK.EXE";
     if (::chdir(folder.c_str()) != 0) {
       cli::SayOnStandardError("platterwick: cannot change to " + folder.string() + ": " +
@@ -136,8 +140,8 @@ int Launch(char drive) {
                             std::strerror(errno) + "\n");
     return 1;
   }
-  cli::SayOnStandardError(NotInstalledMessage(drive) + "\n");
+  cli::SayOnStandardError(NotInstalledMessage(drives, drive) + "\n");
   return 1;
 }
 
-}  // namespace pwk::launcher
+}  // namespace pwk::cli

@@ -1,5 +1,6 @@
 // platterwick: starts the catalogue (installing it first on a new machine) and carries
 // the subcommands that work on its data from the command line.
+#include <string>
 #include <vector>
 
 #include "cli/add_command.hpp"
@@ -43,5 +44,11 @@ const std::vector<pwk::cli::Subcommand> kSubcommands = {
 
 int main(int argc, char** argv) {
   pwk::cli::TakeClosedStandardDescriptors();
-  return pwk::cli::RunCommandLine(argc, argv, kSubcommands, pwk::launcher::Launch);
+  // Read once; a bad value is told only by a subcommand, as PWK.EXE tells it itself.
+  std::string settings_error;
+  const pwk::host::Settings settings =
+      pwk::host::ReadEverySetting(pwk::host::EnvironmentValue, settings_error);
+  return pwk::cli::RunCommandLine(
+      argc, argv, kSubcommands, settings, settings_error,
+      [&](char drive) { return pwk::cli::InstallThenStart(drive, settings); });
 }

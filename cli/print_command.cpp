@@ -36,7 +36,7 @@ SubcommandRun SetUpPrint(CLI::App& command, const CommonOptions& common) {
     return RunExchange("print", common, [&](const exchange::CommandContext& context) {
       exchange::PrintRequest request;
       request.media = MediaLetter(options->media);
-      if (!options->charset.empty()) request.charset = ParsePrinterCharset(options->charset);
+      if (!options->charset.empty()) request.charset = host::ParsePrinterCharset(options->charset);
       return exchange::RunPrint(request, context);
     });
   };

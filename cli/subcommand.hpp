@@ -4,6 +4,9 @@
 
 #include <CLI/CLI.hpp>
 #include <functional>
+#include <string>
+
+#include "host/settings.hpp"
 
 namespace pwk::cli {
 
@@ -11,6 +14,10 @@ namespace pwk::cli {
 // before or after the subcommand's name: "--drive D export" and "export --drive D".
 struct CommonOptions {
   char drive = 0;  // 'C' or 'D' from --drive; 0 when not given
+  // The settings, read from the environment once by main, and the message for a bad one
+  // (empty when none is bad), which a subcommand tells before it runs.
+  host::Settings settings;
+  std::string settings_error;
 };
 
 // The body of a subcommand, run once the whole command line has been read. It returns

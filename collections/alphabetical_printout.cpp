@@ -100,7 +100,7 @@ void AlphabeticalPrintout(Catalogue& cat, const MediaType& media) {
   const int count =
       LoadCollection(cat, media, StoreClearing::kTenBlanks, nullptr, StoreUse::kReadOnly);
   ShowNotice(cat.console, media.display_name);
-  WritePrintout(cat.store, count, media, cat.StartDate, owner,
+  WritePrintout(cat.store, count, media, cat.start_date, owner,
                 [&](std::string_view bytes) { cat.printer.Write(bytes); });
   cat.printer.EndJob();
   // The file's mapping goes with the screen: no later screen uses the entries.

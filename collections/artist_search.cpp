@@ -129,8 +129,8 @@ void DrawActionPrompt(Console& con) {
 
 void PrintResults(Catalogue& cat, const MediaType& media, std::string_view parameter, int found) {
   const EntryStore& store = cat.store;
-  PrinterStream& printer = cat.printer;
-  PrintBanner([&](std::string_view bytes) { printer.Write(bytes); }, cat.StartDate,
+  host::PrinterStream& printer = cat.printer;
+  PrintBanner([&](std::string_view bytes) { printer.Write(bytes); }, cat.start_date,
               media.display_name);
   for (int i = 0; i < 3; ++i) printer.WriteLine();
   printer.WriteLine("Results of " + std::string(parameter) + " search.");

@@ -52,7 +52,7 @@ void DrawCollectionMenu(Console& con, std::string_view name, const Date& date) {
 void CollectionMenu(Catalogue& cat, const MediaType& media) {
   Console& con = cat.console;
   for (;;) {
-    DrawCollectionMenu(con, media.display_name, cat.StartDate);
+    DrawCollectionMenu(con, media.display_name, cat.start_date);
     int key = con.GetKey();
     if (key == kEsc || key == '0') return;
     switch (UpcaseKey(key)) {

@@ -97,7 +97,7 @@ void DataEntryScreen(Catalogue& cat, const MediaType& media) {
   Console& con = cat.console;
   do {
     const int count = LoadCollection(cat, media, StoreClearing::kTenBlanks);
-    DrawForm(con, cat.StartDate, media.display_name);
+    DrawForm(con, cat.start_date, media.display_name);
     if (count >= cat.settings.max_entries) {
       // A collection holds at most PWK_MAX_ENTRIES (500 unless set): the file takes no more.
       RefuseFullCollection(con, count, cat.settings.max_entries);

@@ -180,7 +180,7 @@ void ChoiceLoop(Catalogue& cat, EditedFile& file) {
 
 void EditScreen(Catalogue& cat, const MediaType& media) {
   Console& con = cat.console;
-  DrawTitleInput(con, cat.StartDate, media.display_name);
+  DrawTitleInput(con, cat.start_date, media.display_name);
   EditedFile file = LoadForEdit(cat.store, cat.drives.HostPath(media.file));
   con.SetForeground(kWhite);
   con.SetBackground(kBlack);

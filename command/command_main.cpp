@@ -9,6 +9,7 @@
 #include "command/interpreter.hpp"
 #include "host/host_files.hpp"
 #include "host/host_paths.hpp"
+#include "host/settings.hpp"
 
 namespace {
 
@@ -46,9 +47,13 @@ int main(int argc, char** argv) {
     sigaction(SIGINT, &action, nullptr);
   }
   std::vector<std::string> args(argv + 1, argv + argc);
-  int outcome = pwk::command::RunCommandLine(
-      pwk::host::DriveMap::FromEnvironment(), args,
-      [](std::string_view text) { (void)pwk::host::WriteAll(STDOUT_FILENO, text); });
+  // Only the drives are the interpreter's settings.
+  std::string unused_error;
+  const pwk::host::Settings settings =
+      pwk::host::ReadEverySetting(pwk::host::EnvironmentValue, unused_error);
+  int outcome = pwk::command::RunCommandLine(settings.drives, args, [](std::string_view text) {
+    (void)pwk::host::WriteAll(STDOUT_FILENO, text);
+  });
   if (outcome == pwk::command::kInterrupted) {
     // The caller learns of the interrupt the usual way: the process ends by the signal.
     std::signal(SIGINT, SIG_DFL);

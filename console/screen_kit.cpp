@@ -46,9 +46,9 @@ void HotkeyItem(Console& con, int row, int hot_column, char letter,
 }
 
 void DateLine(Console& con, const Date& date) {
-  con.PutText(WeekdayNames[date.weekday]);
+  con.PutText(kWeekdayNames[date.weekday]);
   con.PutText(", ");
-  con.PutText(MonthNames[date.month]);
+  con.PutText(kMonthNames[date.month]);
   con.PutText(" ");
   con.PutInt(date.day);
   con.PutText(", ");
@@ -56,11 +56,11 @@ void DateLine(Console& con, const Date& date) {
 }
 
 std::string DateLineForPrinter(const Date& date) {
-  std::string_view weekday = WeekdayNames[date.weekday];
+  std::string_view weekday = kWeekdayNames[date.weekday];
   std::string line(20 - weekday.size(), ' ');
   line += weekday;
   line += ", ";
-  line += MonthNames[date.month];
+  line += kMonthNames[date.month];
   line += ' ';
   line += std::to_string(date.day);
   line += ", ";

@@ -11,10 +11,10 @@
 
 namespace pwk {
 
-inline constexpr std::array<std::string_view, 7> WeekdayNames = {
+inline constexpr std::array<std::string_view, 7> kWeekdayNames = {
     "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 // Index 1 to 12; index 0 is unused.
-inline constexpr std::array<std::string_view, 13> MonthNames = {
+inline constexpr std::array<std::string_view, 13> kMonthNames = {
     "",     "January", "February",  "March",   "April",    "May",     "June",
     "July", "August",  "September", "October", "November", "December"};
 

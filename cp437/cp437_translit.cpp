@@ -15,12 +15,12 @@ namespace {
 // iconv's transliteration follows LC_CTYPE: the C and POSIX locales know only a few
 // hundred rules (ø would become "?"), so the conversion always runs under C.UTF-8.
 locale_t TransliterationLocale() {
-  static const locale_t locale = [] {
+  static const locale_t kLocale = [] {
     for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
       if (locale_t found = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0))) return found;
     return static_cast<locale_t>(0);
   }();
-  return locale;
+  return kLocale;
 }
 
 std::string Utf8(char32_t ch) {

@@ -10,11 +10,6 @@ namespace pwk {
 
 namespace {
 
-struct Utf8Glyph {
-  char bytes[3];
-  uint8_t length;
-};
-
 void EncodeUtf8(char32_t ch, Utf8Glyph& glyph) {
   if (ch < 0x80) {
     glyph = {{static_cast<char>(ch), 0, 0}, 1};
@@ -32,14 +27,14 @@ void EncodeUtf8(char32_t ch, Utf8Glyph& glyph) {
 // byte 32's, and a text must come back byte for byte. A printer gets the blank.
 template <bool kPrintout>
 const std::array<Utf8Glyph, 256>& GlyphTable() {
-  static const std::array<Utf8Glyph, 256> table = [] {
+  static const std::array<Utf8Glyph, 256> kTable = [] {
     std::array<Utf8Glyph, 256> glyphs{};
     for (int byte = 0; byte < 256; ++byte)
       EncodeUtf8(Cp437Glyph(static_cast<uint8_t>(byte)), glyphs[byte]);
     if (!kPrintout) EncodeUtf8(kGlyphOfNul, glyphs[0]);
     return glyphs;
   }();
-  return table;
+  return kTable;
 }
 
 template <bool kLineEnds>
@@ -64,6 +59,10 @@ void AppendAsUtf8(std::string& out, std::string_view cp437) {
 
 }  // namespace
 
+const std::array<Utf8Glyph, 256>& TextGlyphsUtf8() {
+  return GlyphTable<false>();
+}
+
 void AppendGlyphsAsUtf8(std::string& out, std::string_view cp437) {
   AppendAsUtf8<false>(out, cp437);
 }
@@ -80,13 +79,13 @@ void AppendPrintoutAsUtf8(std::string& out, std::string_view cp437) {
 
 uint8_t Cp437ByteOfGlyph(char32_t ch) {
   // One byte per character of the plane: a lookup, for importing large files.
-  static const std::unique_ptr<uint8_t[]> bytes = [] {
+  static const std::unique_ptr<uint8_t[]> kBytes = [] {
     auto table = std::make_unique<uint8_t[]>(0x10000);
     for (int byte = 255; byte >= 1; --byte)
       table[Cp437Glyph(static_cast<uint8_t>(byte))] = static_cast<uint8_t>(byte);
     return table;
   }();
-  return ch < 0x10000 ? bytes[ch] : 0;
+  return ch < 0x10000 ? kBytes[ch] : 0;
 }
 
 }  // namespace pwk

@@ -30,28 +30,36 @@ bool HoldsNothing(std::string_view bytes) {
   return lines.empty() || (lines.size() == 1 && lines[0].length == 0);
 }
 
+AddingPoint SplitForAdding(std::string_view bytes) {
+  AddingPoint point;
+  const std::string_view data = CollectionData(bytes);
+  point.tail = bytes.substr(data.size());
+  if (HoldsNothing(bytes)) return point;
+  point.head.reserve(data.size() + 4);
+  point.head.append(data);
+  const std::vector<DataLine> lines = CollectionLines(data);
+  if (lines.empty()) return point;  // nothing before the 26
+  const DataLine& last = lines.back();
+  if (!last.has_end)
+    point.head += "\r\n";
+  else if (last.cr_alone)
+    point.head += '\n';  // a text beginning with 10 keeps it: the 10 after a 13 is skipped
+  // Without the missing title line the first new artist would become that title.
+  if (lines.size() % 2 == 1) point.head += "\r\n";
+  return point;
+}
+
 std::string WithEntriesAdded(std::string_view bytes, const std::vector<Entry>& entries) {
-  std::string out;
-  size_t size = bytes.size() + 4;
+  AddingPoint point = SplitForAdding(bytes);
+  std::string out = std::move(point.head);
+  size_t size = out.size() + point.tail.size();
   for (const Entry& entry : entries) size += entry.artist.size() + entry.title.size() + 4;
   out.reserve(size);
-  const std::string_view data = CollectionData(bytes);
-  if (!HoldsNothing(bytes)) {
-    out.append(data);
-    const std::vector<DataLine> lines = CollectionLines(data);
-    const DataLine& last = lines.back();
-    if (!last.has_end)
-      out += "\r\n";
-    else if (last.cr_alone)
-      out += '\n';  // a text beginning with 10 keeps it: the 10 after a 13 is skipped
-    // Without the missing title line the first new artist would become that title.
-    if (lines.size() % 2 == 1) out += "\r\n";
-  }
   for (const Entry& entry : entries) {
     host::AppendLine(out, entry.artist);
     host::AppendLine(out, entry.title);
   }
-  out.append(bytes.substr(data.size()));
+  out.append(point.tail);
   return out;
 }
 

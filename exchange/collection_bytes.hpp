@@ -31,4 +31,13 @@ bool HoldsNothing(std::string_view bytes);
 // made anew. New lines go where the data ends, before a 26 and whatever follows it.
 std::string WithEntriesAdded(std::string_view bytes, const std::vector<Entry>& entries);
 
+// The same in two parts, for a caller that writes the new lines itself: the bytes that
+// come before the new lines (the data, its last line ended, a missing title line given),
+// and those that come after (a 26 and whatever follows it: a view into bytes).
+struct AddingPoint {
+  std::string head;
+  std::string_view tail;
+};
+AddingPoint SplitForAdding(std::string_view bytes);
+
 }  // namespace pwk::exchange

@@ -74,13 +74,19 @@ HeldFile ReadHeld(const DataDirectory& directory, char media) {
   HeldFile file;
   file.media = media;
   file.path = MediaFile(directory, media);
-  file.bytes = ReadBytes(file.path);
+  file.bytes = ReadDataBytes(file.path);
   // A file holding nothing, or one empty line, is made anew by the first save.
   if (!HoldsNothing(file.bytes)) file.entries = LoadEntries(file.path);
   return file;
 }
 
 std::string WithoutEntry(const HeldFile& file, size_t index) {
+  std::vector<bool> gone(file.entries.size(), false);
+  gone[index] = true;
+  return WithoutEntries(file, gone);
+}
+
+std::string WithoutEntries(const HeldFile& file, const std::vector<bool>& gone) {
   const std::string_view data = CollectionData(file.bytes);
   const std::vector<DataLine> lines = CollectionLines(data);
   if ((lines.size() + 1) / 2 != file.entries.size()) {
@@ -88,16 +94,23 @@ std::string WithoutEntry(const HeldFile& file, size_t index) {
     // anew, as the edit screen's delete writes them.
     std::string out;
     for (size_t i = 0; i < file.entries.size(); ++i) {
-      if (i == index) continue;
+      if (gone[i]) continue;
       host::AppendLine(out, file.entries[i].artist);
       host::AppendLine(out, file.entries[i].title);
     }
     return out;
   }
-  const DataLine& artist = lines[2 * index];
-  const size_t last = std::min(2 * index + 1, lines.size() - 1);
-  std::string out(file.bytes.substr(0, artist.start));
-  out.append(file.bytes.substr(LineEnd(lines[last])));
+  // Every other byte kept as it was: the kept stretches between the entries cut out.
+  std::string out;
+  size_t kept_from = 0;
+  for (size_t i = 0; i < file.entries.size(); ++i) {
+    if (!gone[i]) continue;
+    const DataLine& artist = lines[2 * i];
+    const size_t last = std::min(2 * i + 1, lines.size() - 1);
+    out.append(file.bytes, kept_from, artist.start - kept_from);
+    kept_from = LineEnd(lines[last]);
+  }
+  out.append(file.bytes, kept_from);
   return out;
 }
 

@@ -51,6 +51,8 @@ HeldFile ReadHeld(const DataDirectory& directory, char media);
 // The file's bytes without its entry at index: the two lines cut out, every other byte
 // kept as it was.
 std::string WithoutEntry(const HeldFile& file, size_t index);
+// The same for every entry whose index is marked in gone (one mark an entry).
+std::string WithoutEntries(const HeldFile& file, const std::vector<bool>& gone);
 // The file's bytes with one entry after its own.
 std::string WithEntry(const HeldFile& file, const Entry& entry);
 // The first entry of the file that is the same artist and title as this one.

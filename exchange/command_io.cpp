@@ -128,7 +128,8 @@ int RunOnData(std::string_view name, const CommandContext& context,
               const std::function<int(const DataDirectory&)>& body) {
   try {
     std::string why;
-    std::optional<DataDirectory> directory = FindDataDirectory(context.drives, context.drive, why);
+    std::optional<DataDirectory> directory =
+        FindDataDirectory(context.settings.drives, context.drive, why);
     if (!directory) {
       Complain(context, name, why);
       return kExitFiles;

@@ -58,13 +58,12 @@ class StringOutput : public Output {
 };
 
 struct CommandContext {
-  host::DriveMap drives;
+  host::Settings settings;    // the drives among them
   std::optional<char> drive;  // --drive; else C when it has \PWK, else D
-  Settings settings;
   Output* out = nullptr;
   Output* err = nullptr;
-  const host::Clock* clock = nullptr;  // the date of a printout
-  int input_fd = 0;                    // what the file name "-" reads
+  const Clock* clock = nullptr;  // the date of a printout
+  int input_fd = 0;              // what the file name "-" reads
 };
 
 // The subcommands' exit statuses.

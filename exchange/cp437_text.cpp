@@ -2,13 +2,13 @@
 
 #include "cp437/cp437_translit.hpp"
 #include "cp437/cp437_utf8.hpp"
+#include "host/text_records.hpp"
 
 namespace pwk::exchange {
 
 namespace {
 
 constexpr uint8_t kLineEndByte = 13;
-constexpr uint8_t kEndOfDataByte = 26;
 
 // The character at bytes[at] and its length; length 0 when the bytes are not UTF-8.
 struct Decoded {
@@ -94,7 +94,7 @@ Converted ToCp437(std::string_view utf8, Conversion conversion) {
     const bool printable = byte >= 128;
     if (conversion == Conversion::kAsIs && byte != 0 && byte < 128 && decoded.ch >= 128) {
       // A glyph of 1-31 or 127, which only an export writes.
-      if (byte == kLineEndByte || byte == kEndOfDataByte) {
+      if (byte == kLineEndByte || byte == static_cast<uint8_t>(host::kEndOfData)) {
         result.problem = byte == kLineEndByte
                              ? "\u266A (byte 13) would end a line of the data file"
                              : "\u2192 (byte 26) would end the data of the data file";

@@ -56,7 +56,7 @@ class Parser {
   ~Parser() { csv_free(&parser_); }
   Parser(const Parser&) = delete;
   Parser& operator=(const Parser&) = delete;
-  csv_parser* get() { return &parser_; }
+  csv_parser* Get() { return &parser_; }
 
  private:
   csv_parser parser_;
@@ -87,7 +87,8 @@ class Reader {
   bool Stopped() const { return parse_.stopped; }
 
   // Bytes of one line at most; ends_line when they end it.
-  std::optional<CsvFailure> Feed(std::string_view text, bool ends_line) {
+  // checked: the caller found the piece that holds them free of NUL and valid UTF-8.
+  std::optional<CsvFailure> Feed(std::string_view text, bool ends_line, bool checked) {
     if (text.empty()) return std::nullopt;
     if (cr_pending_ && text.front() == '\n') {
       // The LF of a CR LF split between two pieces.
@@ -104,9 +105,9 @@ class Reader {
       const bool blank = text.front() == '\r' || text.front() == '\n';
       if (parse_.record.line == 0 && !blank) parse_.record.line = line_;
     }
-    if (std::memchr(text.data(), '\0', text.size()) != nullptr)
+    if (!checked && std::memchr(text.data(), '\0', text.size()) != nullptr)
       return CsvFailure{line_, "a NUL byte"};
-    if (!IsUtf8(text)) return CsvFailure{line_, std::string(invalid_)};
+    if (!checked && !IsUtf8(text)) return CsvFailure{line_, std::string(invalid_)};
     const int open_before = odd_quotes_ ? quote_open_ : 0;
     for (const char* q = text.data();
          (q = static_cast<const char*>(std::memchr(q, '"', text.data() + text.size() - q))) !=
@@ -126,8 +127,8 @@ class Reader {
 
   std::optional<CsvFailure> Finish() {
     if (parse_.stopped) return std::nullopt;
-    if (csv_fini(parser_.get(), OnField, OnRecord, &parse_) != 0 ||
-        csv_error(parser_.get()) == CSV_EPARSE)
+    if (csv_fini(parser_.Get(), OnField, OnRecord, &parse_) != 0 ||
+        csv_error(parser_.Get()) == CSV_EPARSE)
       return CsvFailure{odd_quotes_ ? quote_open_ : line_, "unbalanced quote"};
     if (parse_.too_long) return TooLong();
     return std::nullopt;
@@ -135,16 +136,18 @@ class Reader {
 
  private:
   std::optional<CsvFailure> Parse(std::string_view text, int open_before) {
-    if (csv_parse(parser_.get(), text.data(), text.size(), OnField, OnRecord, &parse_) !=
+    if (csv_parse(parser_.Get(), text.data(), text.size(), OnField, OnRecord, &parse_) !=
         text.size()) {
-      if (csv_error(parser_.get()) != CSV_EPARSE) return CsvFailure{line_, "out of memory"};
+      if (csv_error(parser_.Get()) != CSV_EPARSE) return CsvFailure{line_, "out of memory"};
       // A fault after a closing quote belongs to the field that quote opened, which may
       // have begun lines before, even when the piece read held its closing quote.
       const bool in_record = last_opened_ != 0 && last_opened_ >= parse_.record.line;
-      return CsvFailure{open_before != 0 ? open_before : in_record ? last_opened_ : line_,
+      return CsvFailure{open_before != 0 ? open_before
+                        : in_record      ? last_opened_
+                                         : line_,
                         "unbalanced quote"};
     }
-    if (parse_.too_long || parser_.get()->entry_pos > kFieldMax) return TooLong(open_before);
+    if (parse_.too_long || parser_.Get()->entry_pos > kFieldMax) return TooLong(open_before);
     return std::nullopt;
   }
   // At the line where the field began: a quoted field may have begun lines before.
@@ -164,6 +167,30 @@ class Reader {
   int quote_open_ = 0;
   int last_opened_ = 0;  // the line of the last quoted field opened
   bool odd_quotes_ = false;
+};
+
+// The first CR or LF of a piece from a place on, each looked for with memchr and
+// remembered until passed, so a piece costs two scans whatever its lines end with.
+class LineEnds {
+ public:
+  explicit LineEnds(std::string_view text) : text_(text) {}
+  size_t From(size_t at) {
+    if (!looked_ || cr_ < at) cr_ = Next('\r', at);
+    if (!looked_ || lf_ < at) lf_ = Next('\n', at);
+    looked_ = true;
+    return std::min(cr_, lf_);
+  }
+
+ private:
+  size_t Next(char c, size_t at) const {
+    const auto* found =
+        static_cast<const char*>(std::memchr(text_.data() + at, c, text_.size() - at));
+    return found != nullptr ? static_cast<size_t>(found - text_.data()) : std::string_view::npos;
+  }
+  std::string_view text_;
+  size_t cr_ = 0;  // npos: none left
+  size_t lf_ = 0;
+  bool looked_ = false;
 };
 
 }  // namespace
@@ -213,18 +240,22 @@ std::optional<CsvFailure> ReadCsv(ByteSource& source, const std::function<bool(C
     const std::string_view all(buffer.data() + start, held - start);
     // Whole characters only, unless nothing more comes.
     const std::string_view ready = at_end ? all : all.substr(0, WithoutCutCharacter(all));
+    // One look at the whole piece; only a piece at fault is looked at line by line, to
+    // name the line.
+    const bool checked = std::memchr(ready.data(), '\0', ready.size()) == nullptr && IsUtf8(ready);
+    LineEnds line_ends(ready);
     size_t at = 0;
     while (at < ready.size() && !reader.Stopped()) {
-      const size_t end = ready.find_first_of("\r\n", at);
+      const size_t end = line_ends.From(at);
       if (end == std::string_view::npos) {
-        if (std::optional<CsvFailure> failure = reader.Feed(ready.substr(at), false))
+        if (std::optional<CsvFailure> failure = reader.Feed(ready.substr(at), false, checked))
           return failure;
         at = ready.size();
         break;
       }
       size_t length = end + 1 - at;
       if (ready[end] == '\r' && end + 1 < ready.size() && ready[end + 1] == '\n') ++length;
-      if (std::optional<CsvFailure> failure = reader.Feed(ready.substr(at, length), true))
+      if (std::optional<CsvFailure> failure = reader.Feed(ready.substr(at, length), true, checked))
         return failure;
       at += length;
     }

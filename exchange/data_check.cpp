@@ -256,7 +256,7 @@ FileReport CheckConfig(std::string_view bytes) {
     const DataLine& line = lines[kConfigLines - 1];
     marker = data.substr(line.start, std::min(line.length, kConfigLineLength));
   }
-  if (marker == SetupMarker) {
+  if (marker == kSetupMarker) {
     report.summary = "set up";
   } else {
     report.summary = "not set up";

@@ -78,7 +78,8 @@ bool Convert(std::string_view utf8, size_t width, const ImportOptions& options, 
 }  // namespace
 
 std::variant<ImportFile, BadFile> ReadImportFile(std::unique_ptr<ByteSource> raw,
-                                                 const ImportOptions& options) {
+                                                 const ImportOptions& options,
+                                                 const RowSink& sink) {
   ImportInput input = OpenImportInput(std::move(raw));
   if (!input.problem.empty()) return BadFile{0, input.problem};
   ImportFile file;
@@ -88,6 +89,7 @@ std::variant<ImportFile, BadFile> ReadImportFile(std::unique_ptr<ByteSource> raw
   Columns columns;
   std::vector<std::pair<int, std::string_view>> used;
   size_t header_columns = 0;
+  ImportRow row;
   auto take = [&](CsvRecord& record) {
     if (!have_header) {
       have_header = true;
@@ -134,7 +136,9 @@ std::variant<ImportFile, BadFile> ReadImportFile(std::unique_ptr<ByteSource> raw
         return false;
       }
     }
-    ImportRow row;
+    row.media = 0;
+    row.format.clear();
+    row.transliterated = row.dropped = row.cut = row.empty = false;
     row.line = record.line;
     if (options.media) {
       row.media = *options.media;
@@ -168,7 +172,10 @@ std::variant<ImportFile, BadFile> ReadImportFile(std::unique_ptr<ByteSource> raw
     // No screen could reach such an entry (the edit screen finds an entry by its title), so
     // it is left out; a restore (--as-is) gives back what the files held.
     row.empty = !options.as_is && (row.artist.empty() || row.title.empty());
-    file.rows.push_back(std::move(row));
+    if (sink)
+      sink(row);
+    else
+      file.rows.push_back(std::move(row));
     return true;
   };
   const std::string_view invalid =

@@ -3,6 +3,7 @@
 // title), a Discogs collection export or a Discogs wantlist export, told apart by the
 // header.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,7 +46,7 @@ struct ImportFile {
   // The column that names each row's media ("media", or Discogs's "Format"); empty when
   // the file has none.
   std::string media_column;
-  std::vector<ImportRow> rows;
+  std::vector<ImportRow> rows;  // when read whole, without a RowSink
 };
 
 // A file that cannot be imported at all: the line and what is wrong there.
@@ -55,8 +56,12 @@ struct BadFile {
 };
 
 // A file that is not CSV text at all (a workbook, a binary file) is a BadFile of line 0.
+// With a sink each row goes to it as it is read (the row is reused for the next one),
+// and the file's rows stay empty; a file found bad later has had rows sent already.
+using RowSink = std::function<void(const ImportRow&)>;
 std::variant<ImportFile, BadFile> ReadImportFile(std::unique_ptr<ByteSource> source,
-                                                 const ImportOptions& options);
+                                                 const ImportOptions& options,
+                                                 const RowSink& sink = nullptr);
 std::variant<ImportFile, BadFile> ReadImportFile(std::string_view bytes,
                                                  const ImportOptions& options);
 

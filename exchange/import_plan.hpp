@@ -5,9 +5,11 @@
 #include <array>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "exchange/catalogue_files.hpp"
+#include "exchange/collector_entries.hpp"
+#include "exchange/entry_table.hpp"
 #include "exchange/import_file.hpp"
 #include "store/entry_store.hpp"
 
@@ -38,8 +40,8 @@ struct RowOutcome {
 
 struct ImportPlan {
   // By the media's place in kMenuOrder.
-  std::array<std::vector<Entry>, 5> added;
-  std::array<int, 5> rows{};  // rows of the file meant for each media
+  std::array<size_t, 5> added{};  // entries each collection gains
+  std::array<int, 5> rows{};      // rows of the file meant for each media
   RowList added_rows;
   RowList held;      // already in the collection
   RowList repeated;  // an earlier row of the file is the same entry
@@ -48,36 +50,63 @@ struct ImportPlan {
   RowList transliterated;
   RowList dropped;  // characters code page 437 cannot hold
   RowList cut;
-  RowList full;  // the collection had no room left
+  RowList full;            // the collection had no room left
+  RowList unwished;        // new in a collection, and so taken off the wish list
+  RowList kept_wish;       // new in a collection, and left on the wish list (--keep-wish)
+  RowList elsewhere;       // new in a collection, and also in another
+  size_t wishes_gone = 0;  // the wish list's entries that go
 };
 
-struct Collection {
-  std::vector<Entry> entries;  // as the catalogue loads them
+struct PlanRules {
+  int max_entries = 500;
+  bool keep_repeats = false;  // --as-is
+  bool keep_wish = false;
 };
 
 // The plan, a row at a time: the entries each collection gains, in the file's order after
 // its own. A row whose artist and title the collection already holds is left out; so is a
 // repeated row of the file, unless keep_repeats (a restore gives a collection back with
 // its repeats). A collection takes entries up to max_entries; the rest is listed as full.
-// The collections must outlive the planner.
+// A row new in a collection that is on the wish list takes it off (unless keep_wish), and
+// one that another collection holds is said to be there too, both compared as find
+// compares (case and accents folded). The files are by their place in kMenuOrder.
 class ImportPlanner {
  public:
-  ImportPlanner(const std::array<Collection, 5>& existing, int max_entries, bool keep_repeats);
-  RowOutcome Take(const ImportRow& row);
+  ImportPlanner(const std::array<HeldFile, 5>& files, const PlanRules& rules);
+  // The row planned; outcome, when given, says what became of it.
+  void Take(const ImportRow& row, RowOutcome* outcome = nullptr);
   const ImportPlan& Plan() const { return plan_; }
+  // The new content of each file that changes. Ends the planner.
+  std::vector<FileBytes> Changes(const std::array<HeldFile, 5>& files);
 
  private:
-  ImportPlan plan_;
-  int max_entries_;
-  bool keep_repeats_;
-  // Each collection's artists and titles (joined by a 13, which no text holds), with the
-  // line of the file's row that brought them, 0 for the collection's own.
-  std::array<std::unordered_map<std::string, int>, 5> held_;
-  std::array<size_t, 5> count_{};
-};
+  // The texts the tables point into: stores 0-4 the collections' own entries as lines,
+  // stores 5-9 each collection's new file, its bytes before the new lines then the new
+  // lines, written as the rows come.
+  std::string_view StoreText(size_t store) const {
+    return store < 5 ? std::string_view(own_[store]) : std::string_view(out_[store - 5]);
+  }
+  bool Held(size_t m, std::string_view artist, std::string_view title, uint32_t hash, int& line);
+  uint32_t FoldedHash(std::string_view artist, std::string_view title);
+  bool SameFolded(StoredEntry stored, std::string_view artist, std::string_view title);
 
-ImportPlan PlanImport(const ImportFile& file, const std::array<Collection, 5>& existing,
-                      int max_entries, bool keep_repeats);
+  ImportPlan plan_;
+  PlanRules rules_;
+  std::array<std::string, 5> own_;
+  std::array<std::string, 5> out_;
+  std::array<std::string, 5> tail_;  // what comes after the new lines: a 26 and the rest
+  std::array<size_t, 5> head_{};     // where the new lines start in out_
+  // The artists and titles byte for byte, with the line of the row that brought each (0
+  // for a collection's own); and folded as find folds them, the wish list's own entries
+  // with their index, kGone once a row has met them.
+  EntryTable exact_;
+  EntryTable folded_;
+  std::array<size_t, 5> count_{};
+  std::vector<bool> wish_gone_;  // by the index of the wish list's entries
+  std::string fold_artist_;
+  std::string fold_title_;
+  std::string fold_other_;
+};
 
 struct SummaryContext {
   std::string file_name;

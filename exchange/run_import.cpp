@@ -9,6 +9,7 @@
 
 #include "exchange/catalogue_files.hpp"
 #include "exchange/collection_bytes.hpp"
+#include "exchange/collector_entries.hpp"
 #include "exchange/import_file.hpp"
 #include "exchange/import_plan.hpp"
 #include "exchange/media_names.hpp"
@@ -17,6 +18,7 @@
 #include "host/data_lock.hpp"
 #include "host/leftovers.hpp"
 #include "host/unique_fd.hpp"
+#include "store/media.hpp"
 
 namespace pwk::exchange {
 
@@ -46,59 +48,60 @@ std::unique_ptr<ByteSource> OpenInput(const std::string& name, const CommandCont
 
 int RunImport(const ImportRequest& request, const CommandContext& context) {
   const ImportOptions options{request.media, request.as_is};
-  std::variant<ImportFile, BadFile> read;
+  std::unique_ptr<ByteSource> input;
   try {
-    read = ReadImportFile(OpenInput(request.file, context), options);
+    input = OpenInput(request.file, context);
   } catch (const FileFailure& failure) {
     Complain(context, "import", failure.what());
     return kExitBad;
   }
-  if (const BadFile* bad = std::get_if<BadFile>(&read)) {
-    const std::string where =
-        bad->line == 0 ? InputName(request.file) + ": is "
-                       : InputName(request.file) + ":" + std::to_string(bad->line) + ": ";
-    Complain(context, "import", where + bad->problem);
-    return kExitBad;
-  }
-  const ImportFile& file = std::get<ImportFile>(read);
   return RunOnData("import", context, [&](const DataDirectory& directory) {
     // Looked at first: a report file refused is refused before anything is written.
     std::optional<OutputTarget> report_target;
-    if (!IsStandardOutput(request.report)) report_target.emplace(request.report, context.drives);
+    if (!IsStandardOutput(request.report))
+      report_target.emplace(request.report, context.settings.drives);
     // The collections are read and written in one turn on the directory's lock, so no
-    // window's save comes in between and is lost.
+    // window's save comes in between and is lost; the file is read in that turn, each
+    // row planned as it arrives, so only the new lines are held, never the file.
     host::DataLock lock(directory.path, request.dry_run ? host::DataLock::Mode::kShared
                                                         : host::DataLock::Mode::kExclusive);
     if (!request.dry_run) host::RemoveLeftovers(directory.path);
-    std::array<bool, 5> wanted{};
-    for (const ImportRow& row : file.rows)
-      if (row.media != 0) wanted[MenuIndex(row.media)] = true;
-    std::array<Collection, 5> existing;
-    std::array<std::string, 5> old_bytes;
+    // All five: a row new in a collection is looked for on the wish list and in the others.
+    std::array<HeldFile, 5> files;
+    for (size_t m = 0; m < kMenuOrder.size(); ++m) files[m] = ReadHeld(directory, kMenuOrder[m]);
+    ImportPlanner planner(files, {context.settings.max_entries, request.as_is, request.keep_wish});
+    // The planner holds what it needs of them; the wish list's are kept for its wishes met.
     for (size_t m = 0; m < kMenuOrder.size(); ++m) {
-      if (!wanted[m]) continue;
-      const std::string path = MediaFile(directory, kMenuOrder[m]);
-      old_bytes[m] = ReadDataBytes(path);
-      // A file holding nothing, or one empty line, is made anew by the first save.
-      if (!HoldsNothing(old_bytes[m])) existing[m].entries = LoadEntries(path);
+      if (kMenuOrder[m] == kWishListLetter) continue;
+      std::vector<Entry>().swap(files[m].entries);
+      std::string().swap(files[m].bytes);
     }
-    ImportPlanner planner(existing, context.settings.max_entries, request.as_is);
     std::optional<ImportReport> report;
     if (!request.report.empty()) report.emplace();
-    for (const ImportRow& row : file.rows) {
-      const RowOutcome outcome = planner.Take(row);
-      if (report) report->Add(row, outcome);
+    RowOutcome outcome;
+    std::variant<ImportFile, BadFile> read;
+    try {
+      read = ReadImportFile(std::move(input), options, [&](const ImportRow& row) {
+        planner.Take(row, report ? &outcome : nullptr);
+        if (report) report->Add(row, outcome);
+      });
+    } catch (const FileFailure& failure) {
+      // The file imported, not the catalogue, could not be read: a bad file.
+      Complain(context, "import", failure.what());
+      return kExitBad;
     }
+    if (const BadFile* bad = std::get_if<BadFile>(&read)) {
+      // Nothing is written: the rows planned so far go with the planner.
+      const std::string where =
+          bad->line == 0 ? InputName(request.file) + ": is "
+                         : InputName(request.file) + ":" + std::to_string(bad->line) + ": ";
+      Complain(context, "import", where + bad->problem);
+      return kExitBad;
+    }
+    const ImportFile& file = std::get<ImportFile>(read);
     const ImportPlan& plan = planner.Plan();
-    if (!request.dry_run) {
-      std::vector<FileBytes> changed;
-      for (size_t m = 0; m < kMenuOrder.size(); ++m) {
-        if (plan.added[m].empty()) continue;
-        changed.push_back(
-            {MediaFile(directory, kMenuOrder[m]), WithEntriesAdded(old_bytes[m], plan.added[m])});
-      }
-      WriteBytesTogether(changed);
-    }
+    // One change: the entries added and the wishes they meet taken off, all or nothing.
+    if (!request.dry_run) WriteBytesTogether(planner.Changes(files));
     // Written once the collections are: it tells what they now hold.
     if (report_target)
       report_target->Write(report->Text(), *context.out);

@@ -4,6 +4,7 @@
 #include "exchange/collector.hpp"
 #include "exchange/collector_entries.hpp"
 #include "exchange/media_names.hpp"
+#include "exchange/store_search.hpp"
 #include "host/data_lock.hpp"
 #include "store/media.hpp"
 
@@ -16,19 +17,19 @@ int RunOwn(const OwnRequest& request, const CommandContext& context) {
     std::vector<std::vector<std::string>> owned;
     std::vector<std::vector<std::string>> wished;
     EntryStore store;
+    std::string folded;
+    std::vector<size_t> ends;
     host::DataLock lock(directory.path, host::DataLock::Mode::kShared);
     for (char letter : kMenuOrder) {
-      const int count = LoadEntries(MediaFile(directory, letter), store);
-      for (int slot = 1; slot <= count; ++slot) {
-        const std::string_view artist = store.Artist(slot);
-        const std::string_view title = store.Title(slot);
-        if (!HoldsKey(artist, *key) && !HoldsKey(title, *key)) continue;
+      // Mapped, not read in, and searched in one pass over the folded texts.
+      const int count = LoadEntries(MediaFile(directory, letter), store, StoreUse::kReadOnly);
+      ForEachMatch(store, count, *key, folded, ends, [&](int slot) {
         std::vector<std::string> row;
         if (letter != kWishListLetter) row.emplace_back(MediaName(letter));
-        row.push_back(GlyphsAsUtf8(artist));
-        row.push_back(GlyphsAsUtf8(title));
+        row.push_back(GlyphsAsUtf8(store.Artist(slot)));
+        row.push_back(GlyphsAsUtf8(store.Title(slot)));
         (letter == kWishListLetter ? wished : owned).push_back(std::move(row));
-      }
+      });
     }
     std::string out;
     if (owned.empty() && wished.empty()) {

@@ -29,10 +29,10 @@ int RunPrint(const PrintRequest& request, const CommandContext& context) {
     // chosen one's wherever the command runs.
     host::DriveMap drives;
     drives.SetRoot('C', directory.root);
-    const host::SystemClock system_clock;
+    const SystemClock system_clock;
     const Date today = (context.clock != nullptr ? *context.clock : system_clock).Today();
     // The printer stream only converts to the charset here; the bytes go to the output.
-    PrinterStream printer({}, drives);
+    host::PrinterStream printer({}, drives);
     printer.SetCharset(request.charset.value_or(context.settings.printer_charset));
     printer.SendTo([&](std::string_view bytes) { context.out->Write(bytes); });
     host::DataLock lock(directory.path, host::DataLock::Mode::kShared);

@@ -26,7 +26,8 @@ struct ImportRequest {
   std::optional<char> media;
   bool as_is = false;
   bool dry_run = false;
-  std::string report;  // a file for every row's outcome as CSV; empty: none
+  std::string report;      // a file for every row's outcome as CSV; empty: none
+  bool keep_wish = false;  // rows new in a collection stay on the wish list
 };
 // The file's rows added to the collections; a summary on the error output. 0 done, 1 when
 // a collection was full, 2 for a bad file (nothing written).
@@ -42,7 +43,7 @@ int RunFind(const FindRequest& request, const CommandContext& context);
 
 struct PrintRequest {
   char media = 'D';
-  std::optional<PrinterCharset> charset;  // else the setting's
+  std::optional<host::PrinterCharset> charset;  // else the setting's
 };
 // The collection's alphabetical listing, the bytes of the collection menu's P key.
 int RunPrint(const PrintRequest& request, const CommandContext& context);

@@ -104,7 +104,7 @@ void CollectionGraph(Catalogue& cat) {
   con.PutLine();
   con.PutLine();
   con.MoveTo(28, 4);
-  DateLine(con, cat.StartDate);
+  DateLine(con, cat.start_date);
   TextAt(con, 31, 5, kBlinkMagenta, kBlue, "<Enter> to Continue.");
   con.SetForeground(kGreen);
   con.PutLine();

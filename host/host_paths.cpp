@@ -67,14 +67,6 @@ DriveMap DriveMap::From(const Settings& settings) {
   return map;
 }
 
-DriveMap DriveMap::FromEnvironment() {
-  return From([](std::string_view name) -> std::optional<std::string> {
-    const char* value = std::getenv(std::string(name).c_str());
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-  });
-}
-
 void DriveMap::SetRoot(char drive, std::string root) {
   if (int index = IndexOf(drive); index >= 0) roots_[index] = std::move(root);
 }

@@ -20,8 +20,6 @@ class DriveMap {
   // PWK_DRIVE_A to PWK_DRIVE_Z as set; C and D, when not set, under $XDG_DATA_HOME (else
   // ~/.local/share) /platterwick/drive_c and drive_d. An empty setting counts as unset.
   static DriveMap From(const Settings& settings);
-  // The same from the process environment.
-  static DriveMap FromEnvironment();
 
   // Gives the drive this root (empty: none).
   void SetRoot(char drive, std::string root);

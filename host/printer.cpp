@@ -20,7 +20,7 @@
 #include "host/host_paths.hpp"
 #include "host/process_spawn.hpp"
 
-namespace pwk {
+namespace pwk::host {
 
 namespace {
 
@@ -262,4 +262,4 @@ void PrinterStream::Close() {
   sink_ = nullptr;
 }
 
-}  // namespace pwk
+}  // namespace pwk::host

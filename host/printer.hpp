@@ -14,7 +14,7 @@
 #include "host/settings.hpp"
 #include "host/unique_fd.hpp"
 
-namespace pwk {
+namespace pwk::host {
 
 class PrinterStream {
  public:
@@ -67,4 +67,4 @@ class PrinterStream {
   PrinterCharset charset_ = PrinterCharset::kCp437;
 };
 
-}  // namespace pwk
+}  // namespace pwk::host

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace pwk {
+namespace pwk::host {
 
 namespace {
 
@@ -33,35 +33,38 @@ std::optional<int> ParseMaxEntries(std::string_view value) {
   return number;
 }
 
-std::optional<Settings> ReadSettings(const SettingSource& source, std::string& error) {
+Settings ReadEverySetting(const SettingSource& source, std::string& error) {
   Settings settings;
+  error.clear();
+  settings.drives = host::DriveMap::From(source);
+  settings.printer = source("PWK_PRINTER").value_or("");
+  settings.comspec = source("COMSPEC").value_or("");
+  // The first bad value is the one told.
   if (std::optional<std::string> value = source("PWK_PRINTER_CHARSET"); value && !value->empty()) {
-    std::optional<PrinterCharset> charset = ParsePrinterCharset(*value);
-    if (!charset) {
+    if (std::optional<PrinterCharset> charset = ParsePrinterCharset(*value))
+      settings.printer_charset = *charset;
+    else
       error = "PWK_PRINTER_CHARSET must be cp437 or utf-8, not \"" + *value + "\"";
-      return std::nullopt;
-    }
-    settings.printer_charset = *charset;
   }
   if (std::optional<std::string> value = source("PWK_MAX_ENTRIES"); value && !value->empty()) {
-    std::optional<int> max = ParseMaxEntries(*value);
-    if (!max) {
+    if (std::optional<int> max = ParseMaxEntries(*value))
+      settings.max_entries = *max;
+    else if (error.empty())
       error = "PWK_MAX_ENTRIES must be a whole number from 1 to 1000000, not \"" + *value + "\"";
-      return std::nullopt;
-    }
-    settings.max_entries = *max;
   }
   return settings;
 }
 
-std::optional<Settings> ReadSettingsFromEnvironment(std::string& error) {
-  return ReadSettings(
-      [](std::string_view name) -> std::optional<std::string> {
-        const char* value = std::getenv(std::string(name).c_str());
-        if (value == nullptr) return std::nullopt;
-        return std::string(value);
-      },
-      error);
+std::optional<Settings> ReadSettings(const SettingSource& source, std::string& error) {
+  Settings settings = ReadEverySetting(source, error);
+  if (!error.empty()) return std::nullopt;
+  return settings;
 }
 
-}  // namespace pwk
+std::optional<std::string> EnvironmentValue(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+}  // namespace pwk::host

@@ -1,13 +1,16 @@
 #pragma once
-// The two settings that PWK.EXE and the platterwick command read alike:
-// PWK_PRINTER_CHARSET and PWK_MAX_ENTRIES.
+// The programs' settings: PWK_DRIVE_C, PWK_DRIVE_D, PWK_PRINTER, PWK_PRINTER_CHARSET,
+// PWK_MAX_ENTRIES and COMSPEC. Each program's main reads them once and hands them down;
+// nothing else reads the environment.
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace pwk {
+#include "host/host_paths.hpp"
+
+namespace pwk::host {
 
 enum class PrinterCharset {
   kCp437,  // raw code page 437 bytes, as a DOS printer expects
@@ -18,8 +21,14 @@ inline constexpr int kDefaultMaxEntries = 500;  // as the DOS program kept them
 inline constexpr int kLargestMaxEntries = 1000000;
 
 struct Settings {
+  // PWK_DRIVE_C and PWK_DRIVE_D, and their defaults (host::DriveMap::From).
+  host::DriveMap drives{};
+  // PWK_PRINTER: empty, the file LPT1.PRN in \PWK (PrinterStream).
+  std::string printer{};
   PrinterCharset printer_charset = PrinterCharset::kCp437;
   int max_entries = kDefaultMaxEntries;
+  // COMSPEC, the interpreter the installer starts: empty, the COMMAND.COM beside it.
+  std::string comspec{};
 };
 
 // "cp437" or "utf-8" (any case; "utf8" too).
@@ -32,6 +41,11 @@ using SettingSource = std::function<std::optional<std::string>(std::string_view 
 // The settings; nullopt and a one-line message naming the setting and its value when one
 // is bad. An empty value counts as unset.
 std::optional<Settings> ReadSettings(const SettingSource& source, std::string& error);
-std::optional<Settings> ReadSettingsFromEnvironment(std::string& error);
+// The same for the programs that use neither PWK_PRINTER_CHARSET nor PWK_MAX_ENTRIES, or
+// that tell a bad one later: a bad value is left at its default, and error holds the
+// message ReadSettings would give (empty when none is bad).
+Settings ReadEverySetting(const SettingSource& source, std::string& error);
+// The process environment as a source of settings: what the programs' main read.
+std::optional<std::string> EnvironmentValue(std::string_view name);
 
-}  // namespace pwk
+}  // namespace pwk::host

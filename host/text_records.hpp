@@ -129,8 +129,8 @@ size_t RecordScanner::Scan(const char* bytes, size_t end, bool at_end, size_t ma
   }
   if (!finished_ && have_artist_) {
     if (produced == max) return produced;
-    const auto at = static_cast<uint32_t>(limit);
-    take(RecordSpan{artist_at_, artist_end_, at, at});
+    const auto title_at = static_cast<uint32_t>(limit);
+    take(RecordSpan{artist_at_, artist_end_, title_at, title_at});
     ++produced;
     have_artist_ = false;
   }

@@ -1,7 +1,10 @@
 // INSTALL.EXE: sets up \PWK on drive C or D.
+#include <string>
+#include <utility>
+
 #include "base/clock.hpp"
 #include "base/program_info.hpp"
-#include "host/host_paths.hpp"
+#include "host/settings.hpp"
 #include "installer/installer.hpp"
 #include "installer/interpreter_start.hpp"
 #include "terminal/program_main.hpp"
@@ -29,11 +32,16 @@ int main(int argc, char** argv) {
   if (auto answered = pwk::AnswerInfoRequest(argc, argv, kInfo)) return *answered;
   // Before the terminal installs its handlers: the interpreter gets the system's.
   pwk::install::RecordSystemHandling();
-  pwk::install::AnchorDriveRoots();
+  pwk::install::AnchorDriveRoots(pwk::host::EnvironmentValue);
+  // Neither PWK_PRINTER_CHARSET nor PWK_MAX_ENTRIES is the installer's: a bad one is not
+  // its to tell.
+  std::string unused_error;
+  pwk::host::Settings settings =
+      pwk::host::ReadEverySetting(pwk::host::EnvironmentValue, unused_error);
   const char drive = pwk::install::DriveArgument(argc, argv);
-  return pwk::RunOnTerminal("INSTALL.EXE", [drive](pwk::Console& console) {
-    const pwk::host::SystemClock clock;
-    pwk::install::Installation setup(console, clock, pwk::host::DriveMap::FromEnvironment());
+  return pwk::RunOnTerminal("INSTALL.EXE", [&settings, drive](pwk::Console& console) {
+    const pwk::SystemClock clock;
+    pwk::install::Installation setup(console, clock, std::move(settings));
     pwk::install::RunInstaller(setup, drive);
   });
 }

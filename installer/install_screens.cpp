@@ -38,7 +38,7 @@ void TitleAndFooter(Console& con, const Date& date) {
 void DrawDriveQuestion(Installation& setup) {
   Console& con = setup.console;
   BlueScreen(con);
-  TitleAndFooter(con, setup.StartDate);
+  TitleAndFooter(con, setup.start_date);
   Box(con, 32, kWhite, " INSTALLATION ");
   TextAt(con, 18, 8, kYellow, kCyan, "Enter Destination Drive (C) or (D):");
   TextAt(con, 18, 9, kWhite, kCyan, "Destination Drive is the drive that you want to");
@@ -63,7 +63,7 @@ void DrawCompletionScreen(Installation& setup, char drive) {
   CharAt(con, 28, 20, kWhite, kCyan, kTitleLeftJoint);
   con.PutText(" Hit any key to continue");
   con.PutChar(kTitleRightJoint);
-  TitleAndFooter(con, setup.StartDate);
+  TitleAndFooter(con, setup.start_date);
 }
 
 }  // namespace pwk::install

@@ -39,7 +39,8 @@ StartOutcome CopyProgramFile(Installation& setup, std::string_view file, std::st
   con.MoveTo(17, row);
   std::string command_line = "/C Copy " + std::string(file) + " " + std::string(directory);
   // The program files are taken from the current directory, as the owner started us.
-  StartOutcome outcome = StartInterpreter(con, command_line, InterpreterOutput::kIntoConsole);
+  StartOutcome outcome =
+      StartInterpreter(con, setup.settings.comspec, command_line, InterpreterOutput::kIntoConsole);
   if (outcome.started && !outcome.succeeded) {
     if (con.CursorColumn() != 1) con.PutLine();
     con.MoveTo(17, con.CursorRow());
@@ -50,10 +51,10 @@ StartOutcome CopyProgramFile(Installation& setup, std::string_view file, std::st
 
 }  // namespace
 
-void AnchorDriveRoots() {
+void AnchorDriveRoots(const host::SettingSource& source) {
   for (const char* variable : {"PWK_DRIVE_C", "PWK_DRIVE_D"}) {
-    const char* root = std::getenv(variable);
-    if (root == nullptr || *root == '\0' || *root == '/') continue;
+    const std::string root = source(variable).value_or("");
+    if (root.empty() || root[0] == '/') continue;
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::absolute(root, ec);
     if (!ec) ::setenv(variable, absolute.c_str(), 1);
@@ -70,7 +71,7 @@ char AskDrive(Console& con) {
 }
 
 void PrepareDriveRoot(const Installation& setup, char drive) {
-  std::string root = setup.drives.Root(drive);
+  std::string root = setup.settings.drives.Root(drive);
   std::error_code ec;
   if (!root.empty() && !std::filesystem::exists(root, ec) && !ec)
     std::filesystem::create_directories(root, ec);
@@ -87,10 +88,11 @@ void CreateDataFiles(const Installation& setup, std::string_view directory) {
   // Whole before anything else reads or changes them: another copy of the catalogue or
   // the platterwick command waits until all six are made. The installer makes no lock file
   // (the first save does), so its folder holds just what it installs.
-  host::DataLock lock(setup.drives.HostPath(directory), host::DataLock::Mode::kExclusive,
+  host::DataLock lock(setup.settings.drives.HostPath(directory), host::DataLock::Mode::kExclusive,
                       host::DataLock::LockFile::kUseIfPresent);
   for (std::string_view name : kDataFiles)
-    host::CreateFile(setup.drives.HostPath(std::string(directory) + "\\" + std::string(name)));
+    host::CreateFile(
+        setup.settings.drives.HostPath(std::string(directory) + "\\" + std::string(name)));
 }
 
 void CopyProgramFiles(Installation& setup, std::string_view directory) {
@@ -109,7 +111,8 @@ void CopyProgramFiles(Installation& setup, std::string_view directory) {
 
 void FinishInstallation(Installation& setup, char drive) {
   Console& con = setup.console;
-  const std::string host_directory = setup.drives.HostPath(std::string(1, drive) + ":\\PWK");
+  const std::string host_directory =
+      setup.settings.drives.HostPath(std::string(1, drive) + ":\\PWK");
   if (::chdir(host_directory.c_str()) != 0) {
     const int error = errno;
     IoCheck(host::ErrorNumber(error, host::Access::kRead, host_directory),
@@ -119,8 +122,8 @@ void FinishInstallation(Installation& setup, char drive) {
   con.GetKey();
   // The listing is to stay on the screen: the terminal is handed back first.
   con.Suspend();
-  StartInterpreter(con, "/C CLS", InterpreterOutput::kStraightToTerminal);
-  StartInterpreter(con, "/C DIR/W", InterpreterOutput::kStraightToTerminal);
+  StartInterpreter(con, setup.settings.comspec, "/C CLS", InterpreterOutput::kStraightToTerminal);
+  StartInterpreter(con, setup.settings.comspec, "/C DIR/W", InterpreterOutput::kStraightToTerminal);
   for (const std::string& problem : setup.copy_problems)
     std::fprintf(stderr, "%s\n", problem.c_str());
   setup.copy_problems.clear();
@@ -131,7 +134,7 @@ void FinishInstallation(Installation& setup, char drive) {
 void InstallOn(Installation& setup, char drive) {
   const std::string directory = std::string(1, drive) + ":\\PWK";
   PrepareDriveRoot(setup, drive);
-  host::MakeDirectory(setup.drives.HostPath(directory));
+  host::MakeDirectory(setup.settings.drives.HostPath(directory));
   CreateDataFiles(setup, directory);
   CopyProgramFiles(setup, directory);
   FinishInstallation(setup, drive);

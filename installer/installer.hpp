@@ -10,6 +10,7 @@
 #include "base/clock.hpp"
 #include "console/console.hpp"
 #include "host/host_paths.hpp"
+#include "host/settings.hpp"
 
 namespace pwk::install {
 
@@ -19,13 +20,14 @@ inline constexpr std::array<std::string_view, 6> kDataFiles = {
 
 // What the installer works with, built once by INSTALL.EXE (or a test).
 struct Installation {
-  Installation(Console& console, const host::Clock& clock, host::DriveMap drives)
-      : console(console), drives(std::move(drives)), StartDate(clock.Today()) {}
+  Installation(Console& screen, const Clock& time_source, host::Settings chosen)
+      : console(screen), settings(std::move(chosen)), start_date(time_source.Today()) {}
 
   Console& console;
-  const host::DriveMap drives;
+  // The drives and the interpreter (COMSPEC) among them.
+  const host::Settings settings;
   // The date of the screens' footer.
-  Date StartDate;
+  Date start_date;
   // The copy screen gives way to the completion screen at once, so what went wrong with
   // the copies is said again once the terminal is handed back.
   std::vector<std::string> copy_problems;
@@ -56,8 +58,9 @@ void FinishInstallation(Installation& setup, char drive);
 void DrawCopyScreen(Installation& setup);
 void DrawCompletionScreen(Installation& setup, char drive);
 
-// Drive roots given as relative paths are fixed to the working directory at the start,
-// so that the interpreter, started elsewhere, finds the same drives.
-void AnchorDriveRoots();
+// Drive roots given as relative paths (PWK_DRIVE_C, PWK_DRIVE_D, read from the source)
+// are fixed to the working directory in the environment at the start, so that the
+// interpreter, started elsewhere, finds the same drives.
+void AnchorDriveRoots(const host::SettingSource& source);
 
 }  // namespace pwk::install

@@ -24,9 +24,8 @@ namespace {
 constexpr std::array<int, 6> kSystemSignals = {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGTSTP};
 std::array<bool, kSystemSignals.size()> gIgnoredAtStart{};
 
-std::string InterpreterProgram() {
-  if (const char* comspec = std::getenv("COMSPEC"); comspec != nullptr && *comspec != '\0')
-    return comspec;
+std::string InterpreterProgram(std::string_view comspec) {
+  if (!comspec.empty()) return std::string(comspec);
   return ProgramFolder() + "/COMMAND.COM";
 }
 
@@ -68,10 +67,11 @@ std::string ProgramFolder() {
   return slash == 0 ? "/" : self.substr(0, slash);
 }
 
-StartOutcome StartInterpreter(Console& console, std::string_view command_line,
-                              InterpreterOutput output, const std::string& working_directory) {
+StartOutcome StartInterpreter(Console& console, std::string_view comspec,
+                              std::string_view command_line, InterpreterOutput output,
+                              const std::string& working_directory) {
   host::SpawnRequest request;
-  request.program = InterpreterProgram();
+  request.program = InterpreterProgram(comspec);
   request.args = host::SplitAtBlanks(command_line);
   request.working_directory = working_directory;
   for (size_t i = 0; i < kSystemSignals.size(); ++i)

@@ -32,10 +32,12 @@ void RecordSystemHandling();
 // The folder that holds this program (where the COMMAND.COM that stands in for COMSPEC lies).
 std::string ProgramFolder();
 
-// Starts the interpreter with the command line in the working directory (empty: the
-// current one) and waits for it to end; its output kIntoConsole goes on this console.
-StartOutcome StartInterpreter(Console& console, std::string_view command_line,
-                              InterpreterOutput output, const std::string& working_directory = {});
+// Starts the interpreter (COMSPEC's value; empty, the COMMAND.COM in ProgramFolder) with
+// the command line in the working directory (empty: the current one) and waits for it to
+// end; its output kIntoConsole goes on this console.
+StartOutcome StartInterpreter(Console& console, std::string_view comspec,
+                              std::string_view command_line, InterpreterOutput output,
+                              const std::string& working_directory = {});
 
 // While it lives, Ctrl-C reaches the started interpreter under the system's handling:
 // the terminal turns Ctrl-C into a signal again, and this program lets it pass by.

@@ -14,7 +14,7 @@ void CheckSetup(Console& con, const host::DriveMap& drives) {
     host::TextReader config(drives.HostPath(kConfigFile));
     for (std::string& line : lines) line = config.ReadLine(kConfigLineLength);
   }
-  if (lines[kConfigLines - 1] != SetupMarker)
+  if (lines[kConfigLines - 1] != kSetupMarker)
     InitializationMenu(con, drives, ProfileVisit::kFirstRun);
 }
 

@@ -19,7 +19,7 @@ std::string ConfigFileBytes(const OwnerProfile& profile) {
   for (std::string_view line :
        {std::string_view(profile.name), std::string_view(profile.street),
         std::string_view(profile.apt), std::string_view(profile.city_town),
-        std::string_view(profile.state), std::string_view(profile.zip_code), SetupMarker})
+        std::string_view(profile.state), std::string_view(profile.zip_code), kSetupMarker})
     host::AppendLine(bytes, line);
   return bytes;
 }

@@ -12,7 +12,7 @@ class Console;
 
 inline constexpr std::string_view kConfigFile = "\\PWK\\CONFIG.DAT";
 // Line 7 of CONFIG.DAT once the owner has saved a profile: the single character 235.
-inline constexpr std::string_view SetupMarker = "\xEB";
+inline constexpr std::string_view kSetupMarker = "\xEB";
 inline constexpr int kConfigLines = 7;
 // Every line of CONFIG.DAT is read as a text of up to this many characters.
 inline constexpr size_t kConfigLineLength = 255;

@@ -14,30 +14,29 @@
 namespace pwk {
 
 struct Catalogue {
-  // printer_setting is PWK_PRINTER's value (empty: LPT1.PRN in \PWK).
-  Catalogue(Console& console, const host::Clock& clock, host::DriveMap drives,
-            std::string printer_setting = {}, Settings settings = {})
-      : console(console),
-        clock(clock),
-        drives(std::move(drives)),
-        settings(settings),
-        printer(std::move(printer_setting), this->drives),
-        StartDate(clock.Today()) {
-    printer.SetCharset(settings.printer_charset);
+  Catalogue(Console& screen, const Clock& time_source, host::Settings chosen)
+      : console(screen),
+        clock(time_source),
+        settings(std::move(chosen)),
+        drives(this->settings.drives),
+        printer(this->settings.printer, drives),
+        start_date(time_source.Today()) {
+    printer.SetCharset(this->settings.printer_charset);
   }
   Catalogue(const Catalogue&) = delete;
   Catalogue& operator=(const Catalogue&) = delete;
 
   Console& console;
-  const host::Clock& clock;
-  const host::DriveMap drives;
-  // PWK_PRINTER_CHARSET (also the printer's) and PWK_MAX_ENTRIES.
-  const Settings settings;
-  PrinterStream printer;
+  const Clock& clock;
+  // The program's settings: the drives, the printer, PWK_MAX_ENTRIES ...
+  const host::Settings settings;
+  // The settings' drives, by their own name.
+  const host::DriveMap& drives;
+  host::PrinterStream printer;
   EntryStore store;
   // The date the screens show and print: the clock's when the catalogue is made, which
   // PWK.EXE does once its start-up screens are done.
-  const Date StartDate;
+  const Date start_date;
 };
 
 }  // namespace pwk

@@ -45,7 +45,7 @@ void WishListMenu(Catalogue& cat) {
   Console& con = cat.console;
   const MediaType& wishes = MediaByLetter(kWishListLetter);
   for (;;) {
-    DrawWishListMenu(con, cat.StartDate);
+    DrawWishListMenu(con, cat.start_date);
     int key = con.GetKey();
     if (key == kEsc || key == '0') return;
     switch (UpcaseKey(key)) {

@@ -4,10 +4,12 @@ the tests of the build's dist folder, of an installed prefix and of the Debian p
 import os
 
 from pwkterm import DATA_FILES, Session, cp437
+from landmarks import MAIN_MENU, NOTICE_PROMPT, WELCOME_PROMPT
 
 QUESTION = "Enter Destination Drive (C) or (D):"
 HIT_ANY_KEY = cp437(b"\xb5 Hit any key to continue\xc6")
-MAIN_MENU = cp437(b"\xb5 MAIN MENU \xc6")
+# The main menu's title, looked for anywhere on the screen.
+MAIN_MENU_TEXT = cp437(b"\xb5 MAIN MENU \xc6")
 INITIALIZATION = "Initialization Menu"
 OWNER = ["jane owner", "12 elm st", "springfield", "4b", "il", "62701"]
 SAVED_CONFIG = b"JANE OWNER\r\n12 ELM ST\r\n4B\r\nSPRINGFIELD\r\nIL\r\n62701\r\n\xeb\r\n"
@@ -24,9 +26,9 @@ def default_pwk(home):
 
 
 def pass_start_screens(session):
-    session.wait_text(29, 22, "<Enter> to continue > ", timeout=10)
+    session.wait_text(*NOTICE_PROMPT, timeout=10)
     session.press("Enter")
-    session.wait_text(57, 25, "Hit <ENTER> to cont...")
+    session.wait_text(*WELCOME_PROMPT)
     session.press("Enter")
 
 
@@ -48,7 +50,7 @@ def first_start(test, program, home, cwd=None):
         s.press("s")
         s.wait_text(10, 24, "= Exit")
         s.press("Esc")
-        s.wait_text(34, 6, MAIN_MENU)
+        s.wait_text(*MAIN_MENU)
         s.press("Esc")
         test.assertEqual(s.wait_exit(), 0)
     pwk = default_pwk(home)
@@ -63,7 +65,7 @@ def later_start(test, program, home):
     """A later start goes straight to the catalogue; its exit code comes back (Ctrl-C)."""
     with Session(program=program, env=fresh_home_env(home), cwd=home) as s:
         pass_start_screens(s)
-        s.wait_text(34, 6, MAIN_MENU)
+        s.wait_text(*MAIN_MENU)
         test.assertNotIn(QUESTION, s.display())
         s.press("CtrlC")
         test.assertEqual(s.wait_exit(), 255)

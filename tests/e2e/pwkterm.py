@@ -31,6 +31,7 @@ import time
 
 import pexpect
 import pyte
+from landmarks import EDIT_TITLE, MAIN_MENU, NOTICE_PROMPT, WELCOME_PROMPT
 
 DIST = os.environ.get("PWK_DIST") or os.path.join(
     os.path.dirname(os.path.abspath(__file__)), "..", "..", "build", "dist")
@@ -657,11 +658,11 @@ class ScreenAssertions:
 
 def start_catalogue(session):
     """Passes the notice and the welcome screen and waits for the main menu."""
-    session.wait_text(29, 22, "<Enter> to continue > ")
+    session.wait_text(*NOTICE_PROMPT)
     session.press("Enter")
-    session.wait_text(57, 25, "Hit <ENTER> to cont...")
+    session.wait_text(*WELCOME_PROMPT)
     session.press("Enter")
-    session.wait_text(34, 6, cp437(b"\xb5 MAIN MENU \xc6"))
+    session.wait_text(*MAIN_MENU)
     return session
 
 
@@ -671,7 +672,7 @@ def open_edit(session, title):
     session.press("d")
     session.wait_text(32, 2, "Compact Disc Collection")
     session.press("e")
-    session.wait_text(35, 2, "Edit Screen")
+    session.wait_text(*EDIT_TITLE)
     session.type(title)
     session.press("Enter")
     session.wait_text(7, 12, "rtist >> ")

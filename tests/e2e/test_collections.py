@@ -8,13 +8,9 @@ import unittest
 import pwkterm
 from pwkterm import (BLACK, BLUE, CYAN, GREEN, LIGHT_GREY, RED, WHITE, YELLOW, Drive, Mount, ScreenAssertions,
                      ScreenModel, Session, cp437, date_line, start_catalogue)
+from landmarks import (ALBUM_MENU_TITLE, ARTIST_PROMPT, CHOICE_BAR, END_PROMPT, MAIN_MENU,
+                       MENU_TITLE, NEXT_PROMPT, PAGE_PROMPT, TITLE_PROMPT)
 
-MENU_TITLE = (32, 2, "Compact Disc Collection ")
-FORM_TITLE = (30, 2, " Data Entry Screen")
-CHOICE_BAR = (3, 24, "Save  Esc = Abort ")
-NEXT_PROMPT = (3, 24, "Esc = Exit    any key for another entry... ")
-PAGE_PROMPT = (3, 24, "Escape = Exit  Continue")
-END_PROMPT = (55, 24, "Hit Esc to Exit...")
 
 
 def entries(count, artist="ARTIST"):
@@ -31,10 +27,10 @@ def open_collection(pwk, key="D"):
 def enter(pwk, artist, title):
     """From the collection menu: N, then both fields; leaves the choice bar up."""
     pwk.press("N")
-    pwk.wait_text(7, 11, "Enter Artists name > ")
+    pwk.wait_text(*ARTIST_PROMPT)
     pwk.type(artist)
     pwk.press("Enter")
-    pwk.wait_text(7, 12, "Enter Title > ")
+    pwk.wait_text(*TITLE_PROMPT)
     pwk.type(title)
     pwk.press("Enter")
     pwk.wait_text(*CHOICE_BAR)
@@ -43,7 +39,7 @@ def enter(pwk, artist, title):
 def leave(pwk):
     """From the collection menu to the end of the program."""
     pwk.press("Esc")
-    pwk.wait_text(34, 6, cp437(b"\xb5 MAIN MENU \xc6"))
+    pwk.wait_text(*MAIN_MENU)
     pwk.press("Esc")
     return pwk.wait_exit()
 
@@ -149,7 +145,7 @@ class WholeScreens(ScreenAssertions, CollectionTest):
                 pwk.press("Esc")
                 self.assertScreen(pwk, menu_model(name), cursor=(1, 23))
                 pwk.press("0")
-                pwk.wait_text(34, 6, cp437(b"\xb5 MAIN MENU \xc6"))
+                pwk.wait_text(*MAIN_MENU)
         pwk.press("Esc")
         self.assertEqual(pwk.wait_exit(), 0)
 
@@ -158,7 +154,7 @@ class WholeScreens(ScreenAssertions, CollectionTest):
         pwk = self.started()
         start_catalogue(pwk)
         pwk.press("A")
-        pwk.wait_text(32, 2, "Album Collection ")
+        pwk.wait_text(*ALBUM_MENU_TITLE)
         pwk.press("N")
         self.assertScreen(pwk, form_model("Album"), cursor=(28, 11))
         pwk.type("beatles").press("Enter").type("abbey road").press("Enter")
@@ -252,7 +248,7 @@ class DataEntry(CollectionTest):
         self.assertEqual(pwk.cursor(), (28, 11))
         pwk.type("kiss")
         pwk.press("Enter")
-        pwk.wait_text(7, 12, "Enter Title > ")
+        pwk.wait_text(*TITLE_PROMPT)
         pwk.type("alive")
         pwk.press("Enter")
         pwk.wait_text(*CHOICE_BAR)

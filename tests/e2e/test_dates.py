@@ -9,10 +9,11 @@ import unittest
 
 from pwkterm import (BLACK, BLUE, DIST, WHITE, Drive, ScreenAssertions, Session, SettableClock,
                      cp437, date_line, start_catalogue)
-from test_collections import MENU_TITLE, form_model, menu_model, view_model
+from test_collections import form_model, menu_model, view_model
 from test_installer import HIT_ANY_KEY, QUESTION
 from test_printout import DISCS, expected_listing
 from test_startup import main_menu_screen
+from landmarks import ALBUM_MENU_TITLE, EDIT_TITLE, MAIN_MENU, MENU_TITLE
 
 D = datetime.datetime
 # When the programs start (the clock stands there until the date is on the screen), where
@@ -25,7 +26,6 @@ DATES = [
     (D(2027, 1, 1, 0, 0, 1), D(2027, 1, 1, 0, 0, 5), False),  # just after midnight
 ]
 ALBUMS = b"ABBA\r\nWATERLOO\r\n"
-MAIN_MENU = (34, 6, cp437(b"\xb5 MAIN MENU \xc6"))
 
 
 def printed(path):
@@ -86,7 +86,7 @@ class StartDate(ScreenAssertions, unittest.TestCase):
         pwk.press("Enter", "Enter", "Esc", "Esc")
         pwk.wait_text(*MENU_TITLE)
         pwk.press("e")
-        pwk.wait_text(35, 2, "Edit Screen")
+        pwk.wait_text(*EDIT_TITLE)
         self.assertDateRow(pwk, 7, 25, day, WHITE, BLACK)
         pwk.press("Enter")
         pwk.wait_text(31, 12, "No Match Found!!!")
@@ -96,11 +96,11 @@ class StartDate(ScreenAssertions, unittest.TestCase):
         pwk.press("Esc")
         pwk.wait_text(*MAIN_MENU)
         pwk.press("a")
-        pwk.wait_text(32, 2, "Album Collection ")
+        pwk.wait_text(*ALBUM_MENU_TITLE)
         pwk.press("v")
         self.assertScreen(pwk, view_model("Album", [("ABBA", "WATERLOO")], "end", day))
         pwk.press("Esc")
-        pwk.wait_text(32, 2, "Album Collection ")
+        pwk.wait_text(*ALBUM_MENU_TITLE)
         pwk.press("Esc")
         pwk.wait_text(*MAIN_MENU)
         pwk.press("w")

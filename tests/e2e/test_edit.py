@@ -4,6 +4,7 @@ import os
 import unittest
 
 from pwkterm import Drive, Session, open_edit, start_catalogue, LIGHT_GREY, RED, WHITE, Mount
+from landmarks import DELETED, EDIT_TITLE, SAVED
 
 THREE = b"ABBA\r\nWATERLOO\r\nQUEEN\r\nINNUENDO\r\nU2\r\nWAR\r\n"
 
@@ -34,10 +35,10 @@ class EditFlows(unittest.TestCase):
         with Drive(files={"CDDATA.DAT": THREE}) as drive, Session(drive) as pwk:
             open_edit(pwk, "waterloo")
             pwk.press("d")
-            pwk.wait_text(26, 8, "<< Deletions have been Saved >>")
+            pwk.wait_text(*DELETED)
             self.assertEqual(drive.read("CDDATA.DAT"), THREE[len(b"ABBA\r\nWATERLOO\r\n"):])
             pwk.press("s")
-            pwk.wait_text(26, 8, "<< Changes have been Saved >>")
+            pwk.wait_text(*SAVED)
             self.assertEqual(drive.read("CDDATA.DAT"), THREE)
             pwk.press("Esc")
             pwk.wait_text(32, 2, "Compact Disc Collection")
@@ -49,10 +50,10 @@ class EditFlows(unittest.TestCase):
             pwk.press("a")
             pwk.type("new")
             pwk.press("Enter", "s")
-            pwk.wait_text(26, 8, "<< Changes have been Saved >>")
+            pwk.wait_text(*SAVED)
             self.assertEqual(drive.read("CDDATA.DAT"), many.replace(b"ARTIST 2\r\n", b"NEW\r\n", 1))
             pwk.press("d")
-            pwk.wait_text(26, 8, "<< Deletions have been Saved >>")
+            pwk.wait_text(*DELETED)
             self.assertEqual(drive.read("CDDATA.DAT"), many.replace(b"ARTIST 2\r\nTITLE 2\r\n", b""))
 
 
@@ -66,7 +67,7 @@ class TitleBand(unittest.TestCase):
                 pwk.press(menu_key)
                 pwk.wait_text(*menu_title)
                 pwk.press("e")
-                pwk.wait_text(35, 2, "Edit Screen")
+                pwk.wait_text(*EDIT_TITLE)
                 pwk.expect(35, 2, "Edit Screen", fg=RED, bg=LIGHT_GREY)
                 pwk.expect(2, 2, " " * 33, fg=WHITE, bg=LIGHT_GREY)
                 pwk.expect(46, 2, " " * 34, fg=WHITE, bg=LIGHT_GREY)

@@ -8,6 +8,7 @@ import subprocess
 import unittest
 
 from pwkterm import DIST, Clock, Drive, Session, cp437, start_catalogue
+from landmarks import ARTIST_PROMPT, EDIT_TITLE, MENU_TITLE, SEARCH_PROMPT
 
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures")
 DISCOGS = os.path.join(FIXTURES, "import", "discogs_collection.csv")
@@ -57,7 +58,7 @@ class ImportedThenSeen(unittest.TestCase):
         self.addCleanup(pwk.close)
         start_catalogue(pwk)
         pwk.press("d")
-        pwk.wait_text(32, 2, "Compact Disc Collection ")
+        pwk.wait_text(*MENU_TITLE)
         return pwk
 
     def test_a_discogs_export_in_the_view_the_search_and_the_edit_screen(self):
@@ -82,10 +83,10 @@ class ImportedThenSeen(unittest.TestCase):
             pwk.wait_text(34, row, title)
         self.assertEqual(pwk.text(3, 12, 10).strip(), "")
         pwk.press("Esc")
-        pwk.wait_text(32, 2, "Compact Disc Collection ")
+        pwk.wait_text(*MENU_TITLE)
         # The artist search finds the imported Björk when björk is typed.
         pwk.press("s")
-        pwk.wait_text(12, 11, "Search Parameter:---> ")
+        pwk.wait_text(*SEARCH_PROMPT)
         pwk.type("bj\u00f6rk")
         pwk.press("Enter")
         pwk.wait_text(3, 11, cp437(b"BJ\x94RK"))
@@ -93,15 +94,15 @@ class ImportedThenSeen(unittest.TestCase):
         pwk.press("Enter")
         pwk.wait_text(6, 25, "Esc")
         pwk.press("Esc")
-        pwk.wait_text(32, 2, "Compact Disc Collection ")
+        pwk.wait_text(*MENU_TITLE)
         # The edit screen finds an imported title typed in lower case.
         pwk.press("e")
-        pwk.wait_text(35, 2, "Edit Screen")
+        pwk.wait_text(*EDIT_TITLE)
         pwk.type("suite: judy \"blue\" eyes")
         pwk.press("Enter")
         pwk.wait_text(7, 12, "rtist >> CROSBY, STILLS & NASH")
         pwk.press("Esc")
-        pwk.wait_text(32, 2, "Compact Disc Collection ")
+        pwk.wait_text(*MENU_TITLE)
         pwk.press("Esc", "Esc")
         self.assertEqual(pwk.wait_exit(), 0)
 
@@ -163,10 +164,10 @@ class Printouts(unittest.TestCase):
         with Session(self.drive, env=env) as pwk:
             start_catalogue(pwk)
             pwk.press("d")
-            pwk.wait_text(32, 2, "Compact Disc Collection ")
+            pwk.wait_text(*MENU_TITLE)
             before = len(self.drive.printed())
             pwk.press("p")
-            pwk.wait_text(32, 2, "Compact Disc Collection ")
+            pwk.wait_text(*MENU_TITLE)
             pwk.press("Esc", "Esc")
             self.assertEqual(pwk.wait_exit(), 0)
         return self.drive.printed()[before:]
@@ -211,11 +212,11 @@ class Settings(unittest.TestCase):
             with Session(drive, env={"PWK_MAX_ENTRIES": "2"}) as pwk:
                 start_catalogue(pwk)
                 pwk.press("d")
-                pwk.wait_text(32, 2, "Compact Disc Collection ")
+                pwk.wait_text(*MENU_TITLE)
                 pwk.press("n")
                 pwk.wait_text(7, 11, "This collection holds 2 entries; PWK_MAX_ENTRIES allows 2.")
                 pwk.press("Esc")
-                pwk.wait_text(32, 2, "Compact Disc Collection ")
+                pwk.wait_text(*MENU_TITLE)
                 pwk.press("Esc", "Esc")
                 self.assertEqual(pwk.wait_exit(), 0)
             # The import takes what fits and says the rest.
@@ -288,15 +289,15 @@ class Check(unittest.TestCase):
             with Session(drive) as pwk:
                 start_catalogue(pwk)
                 pwk.press("d")
-                pwk.wait_text(32, 2, "Compact Disc Collection ")
+                pwk.wait_text(*MENU_TITLE)
                 pwk.press("n")
-                pwk.wait_text(7, 11, "Enter Artists name > ")
+                pwk.wait_text(*ARTIST_PROMPT)
                 pwk.type("abba").press("Enter").type("gold").press("Enter")
                 pwk.wait_text(3, 24, "Save")
                 pwk.press("s")
                 pwk.wait_text(17, 24, "any key for another entry... ")
                 pwk.press("Esc")
-                pwk.wait_text(32, 2, "Compact Disc Collection ")
+                pwk.wait_text(*MENU_TITLE)
                 pwk.press("Esc", "Esc")
                 self.assertEqual(pwk.wait_exit(), 0)
             status, _, err = platterwick(drive, "import", DISCOGS)

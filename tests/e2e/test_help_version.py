@@ -7,6 +7,7 @@ import subprocess
 import unittest
 
 from pwkterm import DIST, Session
+from landmarks import NOTICE_PROMPT
 
 VERSION = os.environ.get("PWK_VERSION")
 # Each program and a setting its help names.
@@ -56,7 +57,7 @@ class HelpAndVersion(unittest.TestCase):
 
     def test_an_unknown_argument_still_starts_the_catalogue(self):
         with Session(program="PWK.EXE", args=["--bogus"]) as pwk:
-            pwk.wait_text(29, 22, "<Enter> to continue > ")
+            pwk.wait_text(*NOTICE_PROMPT)
             pwk.press("CtrlC")
             self.assertEqual(pwk.wait_exit(), 255)
 

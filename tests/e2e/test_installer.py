@@ -8,6 +8,7 @@ import time
 import unittest
 
 from pwkterm import BLACK, BLUE, CYAN, DATA_FILES, DIST, WHITE, YELLOW, Drive, Mount, Session, cp437
+from landmarks import NOTICE_PROMPT, WELCOME_PROMPT
 
 INSTALL = os.path.join(DIST, "INSTALL.EXE")
 QUESTION = "Enter Destination Drive (C) or (D):"
@@ -95,9 +96,9 @@ class InstallerTest(unittest.TestCase):
         self.assert_installed(self.drive.root)
 
         with Session(self.drive, program=os.path.join(self.drive.pwk, "PWK.EXE")) as pwk:
-            pwk.wait_text(29, 22, "<Enter> to continue > ")
+            pwk.wait_text(*NOTICE_PROMPT)
             pwk.press("Enter")
-            pwk.wait_text(57, 25, "Hit <ENTER> to cont...")
+            pwk.wait_text(*WELCOME_PROMPT)
             pwk.press("Enter")
             # The empty CONFIG.DAT means setup was never done.
             pwk.wait_text(30, 2, "Initialization Menu")

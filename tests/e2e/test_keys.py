@@ -8,10 +8,8 @@ import tempfile
 import unittest
 
 from pwkterm import Drive, Session, cp437, start_catalogue
+from landmarks import ARTIST_PROMPT, CHOICE_BAR, MAIN_MENU, MENU_TITLE, NEXT_PROMPT, TITLE_PROMPT
 
-MENU_TITLE = (32, 2, "Compact Disc Collection ")
-CHOICE_BAR = (3, 24, "Save  Esc = Abort ")
-NEXT_PROMPT = (3, 24, "Esc = Exit    any key for another entry... ")
 
 ARTIST = "R\u00f8yksopp \u0141\u00f3d\u017a"  # Røyksopp Łódź
 # “quoted” — œ, then a CJK character and an emoji
@@ -48,11 +46,11 @@ class TypedCharacters(unittest.TestCase):
             pwk.press("D")
             pwk.wait_text(*MENU_TITLE)
             pwk.press("N")
-            pwk.wait_text(7, 11, "Enter Artists name > ")
+            pwk.wait_text(*ARTIST_PROMPT)
             pwk.type(ARTIST)
             pwk.wait_text(28, 11, SHOWN_ARTIST)
             pwk.press("Enter")
-            pwk.wait_text(7, 12, "Enter Title > ")
+            pwk.wait_text(*TITLE_PROMPT)
             pwk.type(TITLE)
             pwk.wait_text(20, 12, SHOWN_TITLE + " ")
             pwk.press("Enter")
@@ -63,7 +61,7 @@ class TypedCharacters(unittest.TestCase):
             pwk.press("Esc")
             pwk.wait_text(*MENU_TITLE)
             pwk.press("Esc")
-            pwk.wait_text(34, 6, cp437(b"\xb5 MAIN MENU \xc6"))
+            pwk.wait_text(*MAIN_MENU)
             pwk.press("Esc")
             self.assertEqual(pwk.wait_exit(), 0)
 
@@ -86,7 +84,7 @@ class BytesThatAreNotUtf8(unittest.TestCase):
             pwk.press("D")
             pwk.wait_text(*MENU_TITLE)
             pwk.press("N")
-            pwk.wait_text(7, 11, "Enter Artists name > ")
+            pwk.wait_text(*ARTIST_PROMPT)
             # One write: both fields and their Enters, ó as its Latin-1 byte.
             pwk.child.send(b"Sigur R\xf3s\rAgaetis Byrjun\r")
             pwk.wait_text(*CHOICE_BAR)
@@ -98,7 +96,7 @@ class BytesThatAreNotUtf8(unittest.TestCase):
             pwk.press("Esc")
             pwk.wait_text(*MENU_TITLE)
             pwk.press("Esc")
-            pwk.wait_text(34, 6, cp437(b"\xb5 MAIN MENU \xc6"))
+            pwk.wait_text(*MAIN_MENU)
             pwk.press("Esc")
             self.assertEqual(pwk.wait_exit(), 0)
 

@@ -8,7 +8,7 @@ import tempfile
 import unittest
 
 from pwkterm import DATA_FILES, DIST, SET_UP_CONFIG, Drive, Session
-from launch_flow import (HIT_ANY_KEY, INITIALIZATION, MAIN_MENU, QUESTION, first_start,
+from launch_flow import (HIT_ANY_KEY, INITIALIZATION, MAIN_MENU_TEXT, QUESTION, first_start,
                          later_start, pass_start_screens)
 
 PLATTERWICK = os.path.join(DIST, "platterwick")
@@ -85,7 +85,7 @@ class Starts(unittest.TestCase):
                 f.write(b"")
             with open(os.path.join(pwk_d, name), "wb") as f:
                 f.write(SET_UP_CONFIG if name == "CONFIG.DAT" else b"")
-        for args, screen in [((), INITIALIZATION), (("--drive", "d"), MAIN_MENU),
+        for args, screen in [((), INITIALIZATION), (("--drive", "d"), MAIN_MENU_TEXT),
                              (("--drive", "C"), INITIALIZATION)]:
             with self.subTest(args=args), Session(self.drive, program=PLATTERWICK, args=args,
                                                   cwd=self.drive.base) as s:

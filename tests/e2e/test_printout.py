@@ -3,7 +3,6 @@ that fail: the run-time error of the host mapping, and no data file touched."""
 
 import fcntl
 import os
-import signal
 import tempfile
 import termios
 import time
@@ -13,6 +12,7 @@ import test_startup
 
 from pwkterm import (Drive, Session, SET_UP_CONFIG, cp437, printer_date_line, start_catalogue, RED,
                      WHITE, Mount)
+from landmarks import MENU_TITLE, SEARCH_PROMPT
 
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "printout")
 DISCS = (b"UB40\r\nLABOUR OF LOVE\r\nBEATLES\r\nABBEY ROAD\r\nthe who\r\nTOMMY\r\nU2\r\nWAR\r\n"
@@ -29,7 +29,7 @@ def expected_listing(day=None):
 def open_discs(pwk):
     start_catalogue(pwk)
     pwk.press("d")
-    pwk.wait_text(32, 2, "Compact Disc Collection ")
+    pwk.wait_text(*MENU_TITLE)
 
 
 class Printouts(unittest.TestCase):
@@ -71,7 +71,7 @@ class Printouts(unittest.TestCase):
             self.assertEqual(pwk.cursor(), (63, 12))
             with open(gate, "w") as f:
                 f.write("go\n")
-            pwk.wait_text(32, 2, "Compact Disc Collection ")
+            pwk.wait_text(*MENU_TITLE)
             with open(spooled, "rb") as f:
                 self.assertEqual(f.read(), expected_listing())
             pwk.press("Esc", "Esc")
@@ -82,7 +82,7 @@ class Printouts(unittest.TestCase):
         with Session(self.drive) as pwk:
             open_discs(pwk)
             pwk.press("s")
-            pwk.wait_text(12, 11, "Search Parameter:---> ")
+            pwk.wait_text(*SEARCH_PROMPT)
             pwk.type("beatles")
             pwk.press("Enter")
             pwk.wait_text(53, 23, "Hit Enter for more...")
@@ -104,7 +104,7 @@ class Printouts(unittest.TestCase):
                              printer_date_line() + b" Compact Disc Collection\r\n\r\n\r\n\r\n"
                              b"Results of BEATLES search.\r\n\r\nBEATLES   ABBEY ROAD\r\n")
             pwk.press("Esc")
-            pwk.wait_text(32, 2, "Compact Disc Collection ")
+            pwk.wait_text(*MENU_TITLE)
             pwk.press("0", "0")
             self.assertEqual(pwk.wait_exit(), 0)
         self.assert_data_untouched()
@@ -142,7 +142,7 @@ class FailingPrinters(unittest.TestCase):
     def test_failing_spooler_stops_the_search_printout(self):
         def search_and_print(pwk):
             pwk.press("s")
-            pwk.wait_text(12, 11, "Search Parameter:---> ")
+            pwk.wait_text(*SEARCH_PROMPT)
             pwk.type("u2")
             pwk.press("Enter", "Enter")
             pwk.wait_text(20, 25, "= Print")
@@ -190,8 +190,8 @@ class StoppedWhilePrinting(unittest.TestCase):
     with the terminal restored and the status of the stop."""
 
     check_restored = test_startup.Endings.check_restored
-    STOPS = [("Ctrl-C", None, 255), ("SIGTERM", signal.SIGTERM, 143),
-             ("SIGHUP", signal.SIGHUP, 129)]
+    STOPS = [("Ctrl-C", None, 255)] + [(number.name, number, code)
+                                       for number, code in test_startup.STOP_SIGNALS]
     # Far longer than a stop may take, far shorter than the spooler's 30 seconds.
     EXIT_WAIT = 15
 

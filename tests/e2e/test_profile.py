@@ -4,6 +4,7 @@ import os
 import unittest
 
 from pwkterm import Drive, Session, SET_UP_CONFIG, cp437, start_catalogue, BLUE, CYAN, LIGHT_GREY, YELLOW, Mount
+from landmarks import NOTICE_PROMPT, WELCOME_PROMPT
 
 MAIN_MENU = cp437(b"\xb5 MAIN MENU \xc6")
 TITLE = "Initialization Menu"
@@ -12,9 +13,9 @@ SAVED = b"JANE OWNER\r\n12 ELM ST\r\n4B\r\nSPRINGFIELD\r\nIL\r\n62701\r\n\xeb\r\
 
 
 def pass_start_screens(pwk):
-    pwk.wait_text(29, 22, "<Enter> to continue > ")
+    pwk.wait_text(*NOTICE_PROMPT)
     pwk.press("Enter")
-    pwk.wait_text(57, 25, "Hit <ENTER> to cont...")
+    pwk.wait_text(*WELCOME_PROMPT)
     pwk.press("Enter")
 
 

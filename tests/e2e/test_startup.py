@@ -13,8 +13,14 @@ import unittest
 import pwkterm
 from pwkterm import (BLACK, BLUE, CYAN, DIST, LIGHT_GREY, MAGENTA, RED, WHITE, YELLOW, Drive,
                      cp437, start_catalogue)
+from landmarks import MAIN_MENU, MENU_TITLE, NOTICE_PROMPT, WELCOME_PROMPT
 
 COLUMNS, ROWS = 80, 25
+# The signals that end PWK.EXE from outside, with its exit status for each: a hangup and a
+# terminate as asked, a crash as well, each with the terminal restored.
+STOP_SIGNALS = [(signal.SIGHUP, 128 + signal.SIGHUP), (signal.SIGTERM, 128 + signal.SIGTERM)]
+SIGNAL_ENDINGS = STOP_SIGNALS + [(signal.SIGSEGV, 128 + signal.SIGSEGV),
+                                 (signal.SIGABRT, 128 + signal.SIGABRT)]
 PWK = os.path.join(DIST, "PWK.EXE")
 RUNTIME_ERROR = r"Runtime error %03d at [0-9A-F]{4}:[0-9A-F]{4}\."
 TOO_SMALL = "Platterwick needs a window of 80x25: please enlarge it."
@@ -138,16 +144,16 @@ class StartupScreens(ScreenTest):
         pwk.press("Esc", "x", "Down", "F1", " ", "Tab")
         self.assertScreen(pwk, notice_screen())
         pwk.press("Enter")
-        pwk.wait_text(57, 25, "Hit <ENTER> to cont...")
+        pwk.wait_text(*WELCOME_PROMPT)
 
     def test_welcome_screen_stands_until_enter(self):
         pwk = self.session(self.drive())
-        pwk.wait_text(29, 22, "<Enter> to continue > ").press("Enter")
+        pwk.wait_text(*NOTICE_PROMPT).press("Enter")
         self.assertScreen(pwk, welcome_screen())
         pwk.press("Esc", "q", "Up", "PgDn")
         self.assertScreen(pwk, welcome_screen())
         pwk.press("Enter")
-        pwk.wait_text(34, 6, cp437(b"\xb5 MAIN MENU \xc6"))
+        pwk.wait_text(*MAIN_MENU)
 
     def test_main_menu_cell_for_cell(self):
         pwk = self.session(self.drive())
@@ -157,7 +163,7 @@ class StartupScreens(ScreenTest):
 
     def test_two_quick_enters_pass_both_screens(self):
         pwk = self.session(self.drive())
-        pwk.wait_text(29, 22, "<Enter> to continue > ")
+        pwk.wait_text(*NOTICE_PROMPT)
         pwk.child.send("\r\r")
         self.assertScreen(pwk, main_menu_screen())
 
@@ -227,7 +233,7 @@ class MainMenuKeys(ScreenTest):
                 pwk.press(key)
                 pwk.wait_text(column, row, text)
                 pwk.press(*leave)
-                pwk.wait_text(34, 6, cp437(b"\xb5 MAIN MENU \xc6"))
+                pwk.wait_text(*MAIN_MENU)
         self.assertScreen(pwk, main_menu_screen())
 
 
@@ -236,8 +242,8 @@ class RuntimeErrors(ScreenTest):
     def run_to_error(self, drive, cwd=None, env=None):
         """Passes the two screens and returns the session once the program has ended."""
         pwk = self.session(drive, cwd=cwd, env=env)
-        pwk.wait_text(29, 22, "<Enter> to continue > ").press("Enter")
-        pwk.wait_text(57, 25, "Hit <ENTER> to cont...").press("Enter")
+        pwk.wait_text(*NOTICE_PROMPT).press("Enter")
+        pwk.wait_text(*WELCOME_PROMPT).press("Enter")
         return pwk
 
     def check_error(self, number, drive, detail, cwd=None, env=None):
@@ -255,8 +261,8 @@ class RuntimeErrors(ScreenTest):
         with tempfile.TemporaryDirectory() as tmp:
             w = wrapped(drive, tmp, cwd=cwd, env=env)
             self.addCleanup(w.close)
-            w.wait_text(29, 22, "<Enter> to continue > ").press("Enter")
-            w.wait_text(57, 25, "Hit <ENTER> to cont...").press("Enter")
+            w.wait_text(*NOTICE_PROMPT).press("Enter")
+            w.wait_text(*WELCOME_PROMPT).press("Enter")
             self.assertEqual(w.wait_exit(), number)
             with open(os.path.join(tmp, "stderr")) as f:
                 self.assertRegex(f.read(), "^" + message + "\n" + re.escape(detail) + "\n$")
@@ -353,11 +359,11 @@ class Endings(ScreenTest):
 
     def test_ctrl_c_at_every_screen(self):
         screens = [
-            ("notice", lambda s: s.wait_text(29, 22, "<Enter> to continue > "), (51, 22)),
+            ("notice", lambda s: s.wait_text(*NOTICE_PROMPT), (51, 22)),
             # Behind the prompt at (79,25): the C goes into the last cell, which scrolls the
             # screen, and the line end scrolls it once more.
-            ("welcome", lambda s: s.wait_text(29, 22, "<Enter> to continue > ").press("Enter")
-             .wait_text(57, 25, "Hit <ENTER> to cont..."), (79, 23)),
+            ("welcome", lambda s: s.wait_text(*NOTICE_PROMPT).press("Enter")
+             .wait_text(*WELCOME_PROMPT), (79, 23)),
             ("main menu", start_catalogue, (1, 23)),
         ]
         for name, reach, at in screens:
@@ -387,24 +393,14 @@ class Endings(ScreenTest):
             self.assertEqual(pwk.text(30, 2, 11), "PLATTERWICK", pwk.display())
             self.check_restored(pwk, tmp)
 
-    def test_hangup_and_terminate_signals(self):
-        for number in (signal.SIGHUP, signal.SIGTERM):
+    def test_signals_end_it_with_the_terminal_restored(self):
+        for number, code in SIGNAL_ENDINGS:
             with self.subTest(signal=number.name), tempfile.TemporaryDirectory() as tmp:
                 pwk = wrapped(self.drive(), tmp)
                 self.addCleanup(pwk.close)
                 start_catalogue(pwk)
                 os.kill(child_of(pwk.child.pid), number)
-                self.assertEqual(pwk.wait_exit(), 128 + number)
-                self.check_restored(pwk, tmp)
-
-    def test_a_crash_leaves_the_terminal_restored(self):
-        for number in (signal.SIGSEGV, signal.SIGABRT):
-            with self.subTest(signal=number.name), tempfile.TemporaryDirectory() as tmp:
-                pwk = wrapped(self.drive(), tmp)
-                self.addCleanup(pwk.close)
-                start_catalogue(pwk)
-                os.kill(child_of(pwk.child.pid), number)
-                self.assertEqual(pwk.wait_exit(), 128 + number)
+                self.assertEqual(pwk.wait_exit(), code)
                 self.check_restored(pwk, tmp)
 
     def test_term_unset_or_dumb_gives_one_line(self):
@@ -447,7 +443,7 @@ class TerminalSize(ScreenTest):
         self.resize(pwk, 80, 25)
         self.assertScreen(pwk, notice_screen())
         pwk.press("Enter")
-        pwk.wait_text(57, 25, "Hit <ENTER> to cont...")
+        pwk.wait_text(*WELCOME_PROMPT)
 
     def test_resized_at_the_main_menu(self):
         pwk = self.session(self.drive())
@@ -519,7 +515,7 @@ class FileText(ScreenTest):
         data = b"".join(artist + b"\r\n" + title + b"\r\n" for artist, title in entries)
         pwk = self.session(self.drive(files={"CDDATA.DAT": data}))
         start_catalogue(pwk).press("d")
-        pwk.wait_text(32, 2, "Compact Disc Collection ")
+        pwk.wait_text(*MENU_TITLE)
         pwk.settle(0.1)
         mark = len(pwk.raw)
         pwk.press("v")
@@ -538,7 +534,7 @@ class FileText(ScreenTest):
         self.assertEqual(sorted(set(controls) - {7, 8, 10, 13}), [])
         self.assertEqual(controls.count(7), 1)
         pwk.press("Esc")
-        pwk.wait_text(32, 2, "Compact Disc Collection ")
+        pwk.wait_text(*MENU_TITLE)
 
 
 if __name__ == "__main__":

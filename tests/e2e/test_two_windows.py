@@ -9,11 +9,8 @@ import subprocess
 import unittest
 
 from pwkterm import DATA_FILES, DIST, RED, WHITE, Drive, Session, cp437, open_edit, start_catalogue
+from landmarks import ARTIST_PROMPT, DELETED, NEXT_PROMPT, REFUSED, SAVED, TITLE_PROMPT
 
-SAVED = (26, 8, "<< Changes have been Saved >>")
-DELETED = (26, 8, "<< Deletions have been Saved >>")
-REFUSED = (8, 8, "This collection was changed in another window: nothing was saved.")
-NEXT_PROMPT = (3, 24, "Esc = Exit    any key for another entry... ")
 
 
 def entries(count, changed=None):
@@ -35,7 +32,7 @@ def open_data_entry(pwk):
     pwk.press("d")
     pwk.wait_text(32, 2, "Compact Disc Collection")
     pwk.press("n")
-    pwk.wait_text(7, 11, "Enter Artists name > ")
+    pwk.wait_text(*ARTIST_PROMPT)
 
 
 def add_entry(pwk, artist, title, opened=False):
@@ -44,7 +41,7 @@ def add_entry(pwk, artist, title, opened=False):
         open_data_entry(pwk)
     pwk.type(artist)
     pwk.press("Enter")
-    pwk.wait_text(7, 12, "Enter Title > ")
+    pwk.wait_text(*TITLE_PROMPT)
     pwk.type(title)
     pwk.press("Enter")
     pwk.wait_text(3, 24, "Save")

@@ -3,6 +3,7 @@
 import unittest
 
 from pwkterm import Drive, Session, start_catalogue, BLUE, MAGENTA, WHITE
+from landmarks import DELETED, EDIT_TITLE, MAIN_MENU
 
 COLLECTIONS = ["CDDATA.DAT", "CTDATA.DAT", "ALDATA.DAT", "ETDATA.DAT"]
 DISCS = b"U2\r\nWAR\r\n"
@@ -57,19 +58,19 @@ class WishListMenu(unittest.TestCase):
             self.assertIn(b" Wish List Collection\r\n", printed)
 
             pwk.press("E")
-            pwk.wait_text(35, 2, "Edit Screen")
+            pwk.wait_text(*EDIT_TITLE)
             pwk.expect(5, 10, "Media Type: [Wish List]")
             pwk.type("animals")
             pwk.press("Enter")
             pwk.wait_text(7, 12, "rtist >> PINK FLOYD")
             pwk.press("d")
-            pwk.wait_text(26, 8, "<< Deletions have been Saved >>")
+            pwk.wait_text(*DELETED)
             self.assertEqual(self.drive.read("WISHFILE.DAT"), b"")
             pwk.press("Esc")
             pwk.wait_text(25, 2, MENU_TITLE)
 
             pwk.press("0")
-            pwk.wait_text(34, 6, "\u2561 MAIN MENU \u255e")
+            pwk.wait_text(*MAIN_MENU)
             pwk.press("Esc")
             self.assertEqual(pwk.wait_exit(), 0)
         self.assert_collections_untouched()
@@ -84,7 +85,7 @@ class WishListMenu(unittest.TestCase):
                           self.drive.printed())
             pwk.wait_text(25, 2, MENU_TITLE)
             pwk.press("Esc")
-            pwk.wait_text(34, 6, "\u2561 MAIN MENU \u255e")
+            pwk.wait_text(*MAIN_MENU)
 
     def test_search_and_other_keys_only_repaint(self):
         self.drive.write("WISHFILE.DAT", b"ABBA\r\nVOULEZ-VOUS\r\n")
@@ -96,7 +97,7 @@ class WishListMenu(unittest.TestCase):
                 self.assertEqual(pwk.text(25, 2, len(MENU_TITLE)), MENU_TITLE, repr(key))
                 self.assertEqual(pwk.text(20, 7, 8), "ew entry", repr(key))
             pwk.press("Esc")
-            pwk.wait_text(34, 6, "\u2561 MAIN MENU \u255e")
+            pwk.wait_text(*MAIN_MENU)
             pwk.press("Esc")
             self.assertEqual(pwk.wait_exit(), 0)
         self.assertEqual(self.drive.read("WISHFILE.DAT"), b"ABBA\r\nVOULEZ-VOUS\r\n")

@@ -93,7 +93,7 @@ void WriteFile(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static pwk::Console console;
-  static const pwk::host::SystemClock clock;
+  static const pwk::SystemClock clock;
   // tmpfs when there is one: the rewrite syncs to disk on every run.
   std::string root =
       access("/dev/shm", W_OK) == 0 ? "/dev/shm/pwk-fuzz-XXXXXX" : "/tmp/pwk-fuzz-XXXXXX";
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Check(mkdir((root + "/PWK").c_str(), 0755) == 0, "temporary drive");
   pwk::host::DriveMap drives;
   drives.SetRoot('C', root);
-  static pwk::Catalogue catalogue(console, clock, drives);
+  static pwk::Catalogue catalogue(console, clock, pwk::host::Settings{.drives = drives});
   gCatalogue = &catalogue;
   gFile = root + "/PWK/CDDATA.DAT";
   return 0;

@@ -5,6 +5,11 @@
 //
 //   store_race race [--processes 8] [--rounds 40] [--entries 0] [--seed 1] [--dir D]
 //   store_race kill [--trials 12] [--seed 1] [--dir D]
+//   store_race add --platterwick PATH [--processes 4] [--adders 4] [--rounds 40] [--seed 1]
+//
+// add: as race, with as many more processes that each run `platterwick add` again and
+// again, every added entry confirmed by the command's exit status; the catalogue's data
+// entry and edit saves and the command's adds must all be in the file.
 //
 // kill: two processes save at once and each stops itself (SIGKILL) at a chosen step of a
 // chosen save; then one clean run saves once. Nothing confirmed may be lost, nothing
@@ -48,8 +53,10 @@ struct Options {
   int rounds = 40;
   int trials = 12;
   int entries = 0;  // in the file at the start of a race
+  int adders = 4;   // processes that run `platterwick add`
   unsigned seed = 1;
   std::string dir;
+  std::string platterwick;
 };
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -349,6 +356,76 @@ int Race(const Options& options) {
   return 0;
 }
 
+// One process of the add race: `platterwick add` run rounds times, each entry new, told
+// confirmed by the command's exit status 0.
+void RunAdds(const std::string& platterwick, const std::string& root, int id, int rounds) {
+  Journal journal(root + "/journal." + std::to_string(id));
+  for (int op = 0; op < rounds; ++op) {
+    const std::string artist = "ADD" + std::to_string(id) + " N" + std::to_string(op);
+    const std::string title = "V" + std::to_string(id) + "." + std::to_string(op + 1);
+    journal.Note('P', op, 'A', artist, "none", title);
+    const pid_t pid = ::fork();
+    if (pid < 0) Fail("fork failed");
+    if (pid == 0) {
+      ::setenv("PWK_DRIVE_C", root.c_str(), 1);
+      ::unsetenv("PWK_DRIVE_D");
+      // A long run outgrows the default limit; a full collection is not what is raced.
+      ::setenv("PWK_MAX_ENTRIES", "1000000", 1);
+      if (FILE* quiet = std::fopen("/dev/null", "w")) ::dup2(::fileno(quiet), 1);
+      ::execl(platterwick.c_str(), "platterwick", "add", "cd", artist.c_str(), title.c_str(),
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      Fail("platterwick add " + artist + " ended with status " + std::to_string(status));
+    journal.Note('C', op, 'A', artist, "none", title);
+  }
+}
+
+int AddRace(const Options& options) {
+  if (options.platterwick.empty()) Fail("add needs --platterwick PATH");
+  const std::string root = options.dir + "/add";
+  const std::vector<std::string> initial = Setup(root, options.entries, "I");
+  const std::string path = root + "/PWK/CDDATA.DAT";
+  // An installed catalogue: the command reads all five files before it adds.
+  std::vector<std::string> six = {"ALDATA.DAT", "CDDATA.DAT", "CONFIG.DAT",
+                                  "CTDATA.DAT", "ETDATA.DAT", "WISHFILE.DAT"};
+  for (const std::string& name : six)
+    if (name != "CDDATA.DAT") WriteFile(root + "/PWK/" + name, "");
+  std::vector<pid_t> adders;
+  for (int a = 0; a < options.adders; ++a) {
+    const pid_t pid = ::fork();
+    if (pid < 0) Fail("fork failed");
+    if (pid == 0) {
+      // Ids after the catalogue's workers', so every title is still written once only.
+      RunAdds(options.platterwick, root, options.processes + a, options.rounds);
+      ::_exit(0);
+    }
+    adders.push_back(pid);
+  }
+  RunWorkers(path, root, options.processes, options.rounds, options.seed, {});
+  for (pid_t adder : adders) {
+    int status = 0;
+    ::waitpid(adder, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("an adding process failed");
+  }
+  const int workers = options.processes + options.adders;
+  const Tally tally = Check(path, root, workers, initial);
+  if (Names(root + "/PWK") != six) Fail("something besides the six data files is in \\PWK");
+  for (const std::string& name : six)
+    if (name != "CDDATA.DAT" && !ReadFile(root + "/PWK/" + name).empty())
+      Fail(name + " was changed");
+  EntryStore store;
+  std::printf(
+      "add: %d catalogue processes and %d running platterwick add, %d rounds each, seed %u: "
+      "%d saves and adds confirmed, %d refused; %d entries at the end, every history whole\n",
+      options.processes, options.adders, options.rounds, options.seed, tally.confirmed,
+      tally.refused, store.Load(path));
+  return 0;
+}
+
 int Kill(const Options& options) {
   using pwk::host::SaveStep;
   const SaveStep steps[] = {SaveStep::kTemporaryMade, SaveStep::kPieceWritten, SaveStep::kFlushed,
@@ -412,8 +489,8 @@ int main(int argc, char** argv) {
 #endif
   if (argc < 2)
     Fail(
-        "usage: store_race race|kill [--processes N] [--rounds N] [--trials N] [--seed N] [--dir "
-        "D]");
+        "usage: store_race race|kill|add [--processes N] [--adders N] [--rounds N] [--trials N] "
+        "[--seed N] [--dir D] [--platterwick PATH]");
   options.mode = argv[1];
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
@@ -430,6 +507,10 @@ int main(int argc, char** argv) {
       options.seed = static_cast<unsigned>(std::atoi(value));
     else if (flag == "--dir")
       options.dir = value;
+    else if (flag == "--adders")
+      options.adders = std::atoi(value);
+    else if (flag == "--platterwick")
+      options.platterwick = value;
     else
       Fail("unknown option " + flag);
   }
@@ -445,6 +526,8 @@ int main(int argc, char** argv) {
     result = Race(options);
   else if (options.mode == "kill")
     result = Kill(options);
+  else if (options.mode == "add")
+    result = AddRace(options);
   else
     Fail("unknown mode " + options.mode);
   if (made) std::filesystem::remove_all(options.dir);

@@ -102,20 +102,22 @@ inline constexpr Date kTestDay = DateOf(2026, 3, 2);
 // Holds the clock for TestCatalogue, built before the catalogue that refers to it.
 struct FixedClockHolder {
   explicit FixedClockHolder(Date today) : fixed_clock(today) {}
-  host::FixedClock fixed_clock;
+  FixedClock fixed_clock;
 };
 
 // A catalogue for one test: its console, a fixed clock, the drives given (a temporary
 // drive C) and the printer setting given (empty: LPT1.PRN in \PWK).
 class TestCatalogue : private FixedClockHolder, public Catalogue {
  public:
-  TestCatalogue(Console& console, host::DriveMap drives, std::string printer_setting = {},
+  TestCatalogue(Console& screen, host::DriveMap test_drives, std::string printer_setting = {},
                 Date today = kTestDay)
       : FixedClockHolder(today),
-        Catalogue(console, fixed_clock, std::move(drives), std::move(printer_setting)) {}
-  TestCatalogue(Console& console, const TempDrive& drive, std::string printer_setting = {},
+        Catalogue(screen, fixed_clock,
+                  host::Settings{.drives = std::move(test_drives),
+                                 .printer = std::move(printer_setting)}) {}
+  TestCatalogue(Console& screen, const TempDrive& drive, std::string printer_setting = {},
                 Date today = kTestDay)
-      : TestCatalogue(console, drive.Drives(), std::move(printer_setting), today) {}
+      : TestCatalogue(screen, drive.Drives(), std::move(printer_setting), today) {}
 };
 
 // Runs an action that should stop the program, as the program's top level runs its body:

@@ -44,11 +44,12 @@ const std::vector<cli::Subcommand> kTable = {{"probe", "a subcommand for the tes
 int RunCommand(std::vector<const char*> args) {
   gSeen = Seen();
   args.insert(args.begin(), "platterwick");
-  return cli::RunCommandLine(static_cast<int>(args.size()), args.data(), kTable, [](char drive) {
-    gSeen.launched = true;
-    gSeen.launch_drive = drive;
-    return 42;
-  });
+  return cli::RunCommandLine(static_cast<int>(args.size()), args.data(), kTable, host::Settings{},
+                             {}, [](char drive) {
+                               gSeen.launched = true;
+                               gSeen.launch_drive = drive;
+                               return 42;
+                             });
 }
 
 TEST(CommandLine, SubcommandsAndTheLauncherWithTheDriveBeforeOrAfter) {
@@ -178,7 +179,7 @@ TEST(UsageErrors, OneLineNamingTheSubcommandAndWhatIsWrong) {
     SCOPED_TRACE(message);
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(cli::RunCommandLine(static_cast<int>(argv.size()), argv.data(), table,
-                                  [](char) { return 42; }),
+                                  host::Settings{}, {}, [](char) { return 42; }),
               2);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), message);
   }
@@ -236,7 +237,7 @@ TEST_F(Launcher, ProgramsBesideItElseInLibOfThePrefix) {
     fs::path prefix = fs::path(c.name);
     Put(prefix / "bin", c.beside);
     Put(prefix / "lib" / "platterwick", c.in_lib);
-    fs::path found = launcher::ProgramsFolder(base_ / prefix / "bin" / "platterwick");
+    fs::path found = cli::ProgramsFolder(base_ / prefix / "bin" / "platterwick");
     EXPECT_EQ(found, c.found ? base_ / prefix / c.found : fs::path());
   }
 }
@@ -259,9 +260,10 @@ TEST_F(Launcher, InstalledDriveIsTheChosenOneElseCElseD) {
     fs::create_directories(base_ / "d");
     if (c.c_has) fs::create_directories(base_ / "c" / "PWK");
     if (c.d_has) fs::create_directories(base_ / "d" / "PWK");
-    setenv("PWK_DRIVE_C", (base_ / "c").c_str(), 1);
-    setenv("PWK_DRIVE_D", (base_ / "d").c_str(), 1);
-    EXPECT_EQ(launcher::InstalledDrive(c.chosen), c.found);
+    host::DriveMap drives;
+    drives.SetRoot('C', (base_ / "c").string());
+    drives.SetRoot('D', (base_ / "d").string());
+    EXPECT_EQ(cli::InstalledDrive(drives, c.chosen), c.found);
   }
 }
 

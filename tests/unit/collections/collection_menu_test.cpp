@@ -11,6 +11,7 @@
 #include "store/media.hpp"
 #include "tests/support/collections_screen_keys.hpp"
 #include "tests/support/headless.hpp"
+#include "tests/support/screen_texts.hpp"
 
 namespace pwk {
 namespace {
@@ -86,7 +87,7 @@ TEST_F(CollectionMenuTest, DrawsTitleItemsAndFooter) {
     EXPECT_EQ(h.Text(1, 23, 10), "Esc = Exit");
     EXPECT_EQ(h.At(1, 23).attr, (Attribute{kRed, kBlack, false}));
     EXPECT_EQ(h.At(5, 23).attr, (Attribute{kWhite, kBlack, false}));
-    EXPECT_EQ(h.Text(7, 25, 21), "Monday, March 2, 2026");
+    testing::ExpectShown(h, testing::kTestDayFooter);
     EXPECT_EQ(h.At(80, 25).attr.bg, kBlack);
     EXPECT_EQ(h.console.CursorColumn(), 1);
     EXPECT_EQ(h.console.CursorRow(), 23);

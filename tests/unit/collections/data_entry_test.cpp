@@ -13,9 +13,12 @@
 #include "store/media.hpp"
 #include "tests/support/collections_screen_keys.hpp"
 #include "tests/support/headless.hpp"
+#include "tests/support/screen_texts.hpp"
 
 namespace pwk {
 namespace {
+
+using testing::ExpectTexts;
 
 using testing::ScreenShot;
 using testing::ShotKeys;
@@ -41,29 +44,25 @@ TEST_F(DataEntryTest, DrawsTheForm) {
   keys.Press(kEnter).Press(kEnter).Press(kEsc).Press(kEsc);
   DataEntryScreen(cat, media);
   const ScreenShot& form = keys.shots[0];  // waiting for the artist
-  struct Text {
-    int column, row;
-    std::string text;
-    Attribute attr;
-  } texts[] = {
-      {30, 2, " Data Entry Screen", {kBlue, kLightGrey, false}},
-      {7, 16, "[*]", {kWhite, kGreen, true}},
-      {13, 16, "To avoid operational errors, only enter letter characters or", {kWhite, kGreen}},
-      {6,
-       17,
-       "numbers when entering the Artists NAME! Do NOT use punctuation marks",
-       {kWhite, kGreen}},
-      {6, 18, "or any other symbols. Make sure you hit ENTER after your entry.", {kWhite, kGreen}},
-      {7, 25, "Monday, March 2, 2026", {kWhite, kBlack}},
-      {3, 23, "Media: Compact Disc", {kYellow, kBlack}},
-      {7, 11, "Enter Artists name > ", {kBlue, kCyan}},
-  };
-  for (const Text& t : texts) {
-    SCOPED_TRACE(t.text);
-    EXPECT_EQ(form.Text(t.column, t.row, static_cast<int>(t.text.size())), t.text);
-    for (int i = 0; i < static_cast<int>(t.text.size()); ++i)
-      EXPECT_EQ(form.At(t.column + i, t.row).attr, t.attr);
-  }
+  ExpectTexts(form, {
+                        {30, 2, " Data Entry Screen", {kBlue, kLightGrey, false}},
+                        {7, 16, "[*]", {kWhite, kGreen, true}},
+                        {13,
+                         16,
+                         "To avoid operational errors, only enter letter characters or",
+                         {kWhite, kGreen}},
+                        {6,
+                         17,
+                         "numbers when entering the Artists NAME! Do NOT use punctuation marks",
+                         {kWhite, kGreen}},
+                        {6,
+                         18,
+                         "or any other symbols. Make sure you hit ENTER after your entry.",
+                         {kWhite, kGreen}},
+                        {7, 25, "Monday, March 2, 2026", {kWhite, kBlack}},
+                        {3, 23, "Media: Compact Disc", {kYellow, kBlack}},
+                        {7, 11, "Enter Artists name > ", {kBlue, kCyan}},
+                    });
   struct Corner {
     int column, row;
     uint8_t ch;
@@ -171,7 +170,7 @@ TEST_F(DataEntryTest, AnyKeyButEscStartsANewPassWithAnEmptyForm) {
 }
 
 TEST_F(DataEntryTest, AFullCollectionTakesNoEntry) {
-  const std::string full = Entries(MaxEntries);
+  const std::string full = Entries(host::kDefaultMaxEntries);
   drive.Write("CDDATA.DAT", full);
   ShotKeys keys(h.console);
   keys.Press('x').Press(kEsc);  // another pass, refused again, then leave
@@ -188,12 +187,12 @@ TEST_F(DataEntryTest, AFullCollectionTakesNoEntry) {
 }
 
 TEST_F(DataEntryTest, TheFiveHundredthEntryIsTakenAndTheNextRefused) {
-  drive.Write("CDDATA.DAT", Entries(MaxEntries - 1));
+  drive.Write("CDDATA.DAT", Entries(host::kDefaultMaxEntries - 1));
   ShotKeys keys(h.console);
   keys.Type("last").Press(kEnter).Type("one").Press(kEnter).Press('S').Press(kEnter).Press(kEsc);
   DataEntryScreen(cat, media);
   EXPECT_TRUE(keys.Done());
-  EXPECT_EQ(drive.Read("CDDATA.DAT"), Entries(MaxEntries - 1) + "LAST\r\nONE\r\n");
+  EXPECT_EQ(drive.Read("CDDATA.DAT"), Entries(host::kDefaultMaxEntries - 1) + "LAST\r\nONE\r\n");
   EXPECT_EQ(keys.shots.back().Text(7, 11, 25), "This collection holds 500");
 }
 
@@ -211,9 +210,9 @@ TEST_F(DataEntryTest, TheFullLineSaysWhatTheFileHoldsAndWhatTheSettingAllows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     testing::HeadlessConsole fresh;
-    host::FixedClock clock(testing::kTestDay);
-    Catalogue full_cat(fresh.console, clock, drive.Drives(), {},
-                       Settings{PrinterCharset::kCp437, c.max_entries});
+    FixedClock clock(testing::kTestDay);
+    Catalogue full_cat(fresh.console, clock,
+                       host::Settings{.drives = drive.Drives(), .max_entries = c.max_entries});
     std::string bytes;
     for (int i = 0; i < c.held; ++i) bytes += "A\r\nB\r\n";
     drive.Write("CDDATA.DAT", bytes);

@@ -16,9 +16,15 @@
 #include "host/host_files.hpp"
 #include "store/media.hpp"
 #include "tests/support/headless.hpp"
+#include "tests/support/screen_texts.hpp"
 
 namespace pwk {
 namespace {
+
+using testing::ExpectTexts;
+
+// What the screen says when no entry has the title typed.
+constexpr testing::Landmark kNoMatch{31, 12, "No Match Found!!!"};
 
 using testing::HeadlessConsole;
 using testing::OutOfKeys;
@@ -32,13 +38,6 @@ std::string FileOf(const Entries& entries) {
   return bytes;
 }
 
-struct Look {
-  int column, row;
-  std::string text;
-  int fg, bg;
-  bool blink = false;
-};
-
 class EditScreenTest : public ::testing::Test {
  protected:
   void Store(const Entries& entries) { drive.Write("CDDATA.DAT", FileOf(entries)); }
@@ -47,20 +46,7 @@ class EditScreenTest : public ::testing::Test {
   // Runs the screen until it waits for a key the script does not have.
   void RunUntilWaiting() { EXPECT_THROW(EditScreen(cat, media), OutOfKeys); }
 
-  void ExpectLooks(const std::vector<Look>& looks) {
-    for (const Look& look : looks) {
-      SCOPED_TRACE(look.text + " at " + std::to_string(look.column) + "," +
-                   std::to_string(look.row));
-      EXPECT_EQ(h.Text(look.column, look.row, static_cast<int>(look.text.size())), look.text);
-      for (int i = 0; i < static_cast<int>(look.text.size()); ++i) {
-        const Attribute& attr = h.At(look.column + i, look.row).attr;
-        EXPECT_EQ(attr.fg, look.fg);
-        EXPECT_EQ(attr.bg, look.bg);
-        EXPECT_EQ(attr.blink, look.blink);
-      }
-    }
-  }
-  bool ShowsNoMatch() const { return h.Text(31, 12, 17) == "No Match Found!!!"; }
+  bool ShowsNoMatch() const { return testing::Shows(h, kNoMatch); }
 
   TempDrive drive;
   HeadlessConsole h;
@@ -74,25 +60,26 @@ TEST_F(EditScreenTest, TitleInputLayout) {
   Store(kThree);
   RunUntilWaiting();
   const std::string box(1, static_cast<char>(kBoxTopLeft));
-  ExpectLooks({
-      {35, 2, "Edit Screen", kRed, kLightGrey},
-      {1, 1, box, kRed, kLightGrey},
-      {30, 6, "Enter", kWhite, kRed},
-      {36, 6, "TITLE", kYellow, kRed, true},
-      {42, 6, "to Edit", kWhite, kRed},
-      {5, 10, "Media Type: [Compact Disc]", kYellow, kRed},
-      {5, 11, box, kWhite, kBlack},
-      {6, 12, ">>>", kWhite, kBlack},
-      {5, 15, box, kRed, kLightGrey},
-      {6, 16, "[*]", kRed, kLightGrey},
-      {6, 17, "   To find the Title you wish to EDIT, select media TYPE from the", kRed,
-       kLightGrey},
-      {6, 18, "first Menu screen and View All Title and Artists. You must enter the", kRed,
-       kLightGrey},
-      {6, 19, "TITLE exactly how it appears on the screen for the program to find it.", kRed,
-       kLightGrey},
-      {7, 25, "Monday, March 2, 2026", kWhite, kBlack},
-  });
+  ExpectTexts(
+      h, {
+             {35, 2, "Edit Screen", kRed, kLightGrey},
+             {1, 1, box, kRed, kLightGrey},
+             {30, 6, "Enter", kWhite, kRed},
+             {36, 6, "TITLE", kYellow, kRed, true},
+             {42, 6, "to Edit", kWhite, kRed},
+             {5, 10, "Media Type: [Compact Disc]", kYellow, kRed},
+             {5, 11, box, kWhite, kBlack},
+             {6, 12, ">>>", kWhite, kBlack},
+             {5, 15, box, kRed, kLightGrey},
+             {6, 16, "[*]", kRed, kLightGrey},
+             {6, 17, "   To find the Title you wish to EDIT, select media TYPE from the", kRed,
+              kLightGrey},
+             {6, 18, "first Menu screen and View All Title and Artists. You must enter the", kRed,
+              kLightGrey},
+             {6, 19, "TITLE exactly how it appears on the screen for the program to find it.", kRed,
+              kLightGrey},
+             {7, 25, "Monday, March 2, 2026", kWhite, kBlack},
+         });
   EXPECT_EQ(h.At(76, 13).ch, kBoxBottomRight);
   EXPECT_EQ(h.At(76, 21).ch, kBoxBottomRight);
   EXPECT_EQ(h.At(40, 4).attr.bg, kRed);
@@ -154,7 +141,7 @@ TEST_F(EditScreenTest, FindsTheTitleOnlyWhenTypedExactly) {
     fresh.Type(c.typed).Press(kEnter);
     EXPECT_THROW(EditScreen(cat, media), OutOfKeys);
     EXPECT_EQ(fresh.Text(7, 12, 9) == "rtist >> ", c.found);
-    EXPECT_EQ(fresh.Text(31, 12, 17) == "No Match Found!!!", !c.found);
+    EXPECT_EQ(testing::Shows(fresh, kNoMatch), !c.found);
     if (c.found) {
       EXPECT_EQ(fresh.Text(16, 12, static_cast<int>(c.artist.size())), c.artist);
     }
@@ -174,11 +161,11 @@ TEST_F(EditScreenTest, NoMatchLayoutAndOnlyEscLeaves) {
   Store(kThree);
   h.Type("help").Press(kEnter);
   RunUntilWaiting();
-  ExpectLooks({
-      {31, 12, "No Match Found!!!", kWhite, kBlack},
-      {1, 23, "Esc", kRed, kBlack},
-      {5, 23, "= Exit", kWhite, kBlack},
-  });
+  ExpectTexts(h, {
+                     {31, 12, "No Match Found!!!", kWhite, kBlack},
+                     {1, 23, "Esc", kRed, kBlack},
+                     {5, 23, "= Exit", kWhite, kBlack},
+                 });
   EXPECT_EQ(h.Text(6, 12, 25), std::string(25, ' ')) << "the typed title stays";
   EXPECT_EQ(h.At(5, 13).ch, kBoxBottomLeft);
   for (int x = 1; x <= 80; ++x) {
@@ -201,24 +188,24 @@ TEST_F(EditScreenTest, EntryLayout) {
   RunUntilWaiting();
   const std::string top(1, static_cast<char>(kBoxTopLeft));
   const std::string bottom(1, static_cast<char>(kBoxBottomRight));
-  ExpectLooks({
-      {13, 6, "Choose HighLighted Letter for EDIT/DELETE Selection", kWhite, kRed},
-      {28, 7, "Enter A,T,D or Esc >>>", kWhite, kRed},
-      {5, 11, top, kBlack, kLightGrey},
-      {76, 13, bottom, kBlack, kLightGrey},
-      {5, 15, top, kBlack, kLightGrey},
-      {76, 17, bottom, kBlack, kLightGrey},
-      {6, 12, "A", kRed, kLightGrey},
-      {7, 12, "rtist >> QUEEN", kBlack, kLightGrey},
-      {6, 16, "T", kRed, kLightGrey},
-      {7, 16, "itle >> INNUENDO", kBlack, kLightGrey},
-      {2, 23, "S", kRed, kBlack},
-      {3, 23, "ave", kWhite, kBlack},
-      {8, 23, "Esc", kRed, kBlack},
-      {11, 23, "ape = Abort", kWhite, kBlack},
-      {24, 23, "D", kRed, kBlack},
-      {25, 23, "elete Entry", kWhite, kBlack},
-  });
+  ExpectTexts(h, {
+                     {13, 6, "Choose HighLighted Letter for EDIT/DELETE Selection", kWhite, kRed},
+                     {28, 7, "Enter A,T,D or Esc >>>", kWhite, kRed},
+                     {5, 11, top, kBlack, kLightGrey},
+                     {76, 13, bottom, kBlack, kLightGrey},
+                     {5, 15, top, kBlack, kLightGrey},
+                     {76, 17, bottom, kBlack, kLightGrey},
+                     {6, 12, "A", kRed, kLightGrey},
+                     {7, 12, "rtist >> QUEEN", kBlack, kLightGrey},
+                     {6, 16, "T", kRed, kLightGrey},
+                     {7, 16, "itle >> INNUENDO", kBlack, kLightGrey},
+                     {2, 23, "S", kRed, kBlack},
+                     {3, 23, "ave", kWhite, kBlack},
+                     {8, 23, "Esc", kRed, kBlack},
+                     {11, 23, "ape = Abort", kWhite, kBlack},
+                     {24, 23, "D", kRed, kBlack},
+                     {25, 23, "elete Entry", kWhite, kBlack},
+                 });
   // The help box is gone, its frame included.
   for (int row = 18; row <= 21; ++row)
     for (int x = 5; x <= 76; ++x) {
@@ -307,12 +294,12 @@ TEST_F(EditScreenTest, ReenteredArtistIsShownUpperCasedWithItsHint) {
   Store({{"THE ALAN PARSONS PROJECT", "EYE IN THE SKY"}});
   h.Type("eye in the sky").Press(kEnter).Press('a').Type("yes").Press(kEnter);
   RunUntilWaiting();
-  ExpectLooks({
-      {16, 12, "YES", kBlack, kLightGrey},
-      {19, 12, std::string(57, ' '), kBlack, kLightGrey},
-      {25, 7, "Edit again, Select \"A\" or \"T\"", kYellow, kRed},
-      {24, 8, "Save, Delete or Escape to Abort", kYellow, kRed},
-  });
+  ExpectTexts(h, {
+                     {16, 12, "YES", kBlack, kLightGrey},
+                     {19, 12, std::string(57, ' '), kBlack, kLightGrey},
+                     {25, 7, "Edit again, Select \"A\" or \"T\"", kYellow, kRed},
+                     {24, 8, "Save, Delete or Escape to Abort", kYellow, kRed},
+                 });
   EXPECT_EQ(h.Text(20, 7, 5) + h.Text(54, 7, 22), std::string(27, ' ')) << "the key prompt stays";
   EXPECT_EQ(h.At(20, 7).attr.bg, kRed);
   EXPECT_EQ(h.console.Viewport(), (Rect{1, 1, 80, 25}));
@@ -344,7 +331,7 @@ TEST_F(EditScreenTest, TitleReentryAfterASaveRewritesOnlyItsFooterPieces) {
   Store(kThree);
   h.Type("war").Press(kEnter).Press('s').Press('t').Type("october").Press(kEnter);
   RunUntilWaiting();
-  ExpectLooks({{15, 16, "OCTOBER", kBlack, kLightGrey}});
+  ExpectTexts(h, {{15, 16, "OCTOBER", kBlack, kLightGrey}});
   // "Esc = Exit" of the save stays under the pieces the title key writes.
   EXPECT_EQ(h.Text(1, 23, 22), "ESave EEscape = Abort ");
   EXPECT_EQ(h.Text(26, 8, 29), "<< Changes have been Saved >>");

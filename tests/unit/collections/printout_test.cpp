@@ -19,9 +19,12 @@
 #include "store/media.hpp"
 #include "tests/support/headless.hpp"
 #include "tests/support/reference_orders.hpp"
+#include "tests/support/text_lines.hpp"
 
 namespace pwk {
 namespace {
+
+using testing::SplitLines;
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
@@ -34,21 +37,6 @@ std::string CollectionBytes(const Entries& entries) {
   return bytes;
 }
 
-std::vector<std::string> Lines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < bytes.size()) {
-    size_t end = bytes.find("\r\n", at);
-    if (end == std::string::npos) {
-      lines.push_back(bytes.substr(at) + "<no line end>");
-      break;
-    }
-    lines.push_back(bytes.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
-
 std::string Fixture(const std::string& name) {
   auto path =
       std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "fixtures" / "printout" / name;
@@ -58,7 +46,7 @@ std::string Fixture(const std::string& name) {
 // The artists of the printed entry lines: those between the header and the first empty line.
 std::vector<std::string> PrintedArtists(const std::string& printed) {
   std::vector<std::string> artists;
-  std::vector<std::string> lines = Lines(printed);
+  std::vector<std::string> lines = SplitLines(printed);
   for (size_t i = 10; i < lines.size() && !lines[i].empty(); ++i) {
     std::string artist = lines[i].substr(0, 30);
     artist.erase(0, artist.find_first_not_of(' ') == std::string::npos
@@ -134,7 +122,7 @@ TEST_F(PrintoutTest, OrdersByThreeCharactersThenPrintsWhatTheScanLeavesOut) {
       "!BANG",      "&AND", "(PAREN", ".DOT",     "/SLASH", "AB[",   "ABc",
       "A`",         "Ab",   "A\x82",  "[BRACKET", "`TICK",  "lower", "\x82TE"};
   EXPECT_EQ(PrintedArtists(Printed()), expected);
-  std::vector<std::string> lines = Lines(Printed());
+  std::vector<std::string> lines = SplitLines(Printed());
   ASSERT_GE(lines.size(), 6u);
   EXPECT_EQ(lines[lines.size() - 6], "There is a total of " + std::to_string(entries.size()) +
                                          " Compact Discs in this collection.");
@@ -193,7 +181,7 @@ TEST_F(PrintoutTest, PrintsEveryEntryOnceTheScansOrderFirst) {
   }
   const size_t scanned = testing::PrintoutScanInRange(cat.store, count).size();
   AlphabeticalPrintout(cat, media);
-  std::vector<std::string> lines = Lines(Printed());
+  std::vector<std::string> lines = SplitLines(Printed());
   ASSERT_EQ(lines.size(), 10u + entries.size() + 8u) << "every entry printed once";
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 10, lines.begin() + 10 + count), expected);
   // The scan prints its own entries first, as before; of those it leaves out the one led
@@ -209,7 +197,7 @@ TEST_F(PrintoutTest, PrintsEveryEntryOnceTheScansOrderFirst) {
 TEST_F(PrintoutTest, EmptyCollectionPrintsBannerTotalAndFooter) {
   Collection("CDDATA.DAT", {});
   AlphabeticalPrintout(cat, media);
-  std::vector<std::string> fixture = Lines(Fixture("compact_discs.prn"));
+  std::vector<std::string> fixture = SplitLines(Fixture("compact_discs.prn"));
   std::string expected;
   for (size_t i = 0; i < 10; ++i) expected += fixture[i] + "\r\n";
   expected +=
@@ -242,7 +230,7 @@ TEST_F(PrintoutTest, TotalAndDateLineFollowTheMedia) {
     std::filesystem::remove(drive.Data("LPT1.PRN"));
     Collection(c.file, Entries(c.entries, {"ARTIST", "TITLE"}));
     AlphabeticalPrintout(cat, MediaByLetter(c.letter));
-    std::vector<std::string> lines = Lines(Printed());
+    std::vector<std::string> lines = SplitLines(Printed());
     ASSERT_EQ(lines.size(), 10u + c.entries + 8u);
     EXPECT_EQ(lines[5], "              Monday, March 2, 2026" + c.date_line_end);
     EXPECT_EQ(lines[10 + c.entries + 2], c.total);
@@ -267,7 +255,7 @@ TEST_F(PrintoutTest, OwnerLinesComeFromTheFirstSixLinesOfTheProfile) {
     std::filesystem::remove(drive.Data("LPT1.PRN"));
     drive.Write("CONFIG.DAT", c.config);
     AlphabeticalPrintout(cat, media);
-    std::vector<std::string> lines = Lines(Printed());
+    std::vector<std::string> lines = SplitLines(Printed());
     ASSERT_EQ(lines.size(), 18u);
     EXPECT_EQ(lines[14], c.name_line);
     EXPECT_EQ(lines[15], c.address_line);
@@ -282,7 +270,7 @@ TEST_F(PrintoutTest, PrintsEveryEntryOfALongCollectionInFileOrderWithinAKey) {
   entries.push_back({"AAA", "LAST IN FILE"});
   Collection("CDDATA.DAT", entries);
   AlphabeticalPrintout(cat, media);
-  std::vector<std::string> lines = Lines(Printed());
+  std::vector<std::string> lines = SplitLines(Printed());
   ASSERT_EQ(lines.size(), 10u + kCount + 8u);
   EXPECT_EQ(lines[10], std::string(27, ' ') + "AAA    LAST IN FILE");
   for (int i = 1; i < kCount; ++i)
@@ -400,7 +388,7 @@ TEST(PrintoutOrder, AgreesWithTheFullScanOverRandomCollections) {
   std::mt19937 random(20260302);
   EntryStore store;
   for (int round = 0; round < 120; ++round) {
-    const int count = round < 3 ? MaxEntries : static_cast<int>(random() % 40);
+    const int count = round < 3 ? host::kDefaultMaxEntries : static_cast<int>(random() % 40);
     store.Clear({});
     for (int slot = 1; slot <= count; ++slot) store.SetArtist(slot, RandomArtist(random));
     const std::vector<int> order = PrintoutOrder(store, count);

@@ -15,9 +15,12 @@
 #include "command/interpreter.hpp"
 #include "host/host_files.hpp"
 #include "tests/support/headless.hpp"
+#include "tests/support/text_lines.hpp"
 
 namespace pwk::command {
 namespace {
+
+using testing::JoinLines;
 
 namespace fs = std::filesystem;
 using namespace std::string_view_literals;
@@ -37,12 +40,6 @@ Result Interpret(const host::DriveMap& drives, const std::string& line) {
   std::string output;
   int status = RunCommandLine(drives, args, [&](std::string_view text) { output.append(text); });
   return {status, output};
-}
-
-std::string Lines(std::initializer_list<std::string_view> lines) {
-  std::string text;
-  for (std::string_view line : lines) text.append(line).append("\r\n");
-  return text;
 }
 
 // A folder with the program files (the working directory) and drives C and D.
@@ -85,7 +82,7 @@ class CommandTest : public ::testing::Test {
   fs::path old_cwd_;
 };
 
-const std::string kCopied = Lines({"        1 file(s) copied"});
+const std::string kCopied = JoinLines({"        1 file(s) copied"});
 
 TEST_F(CommandTest, CopyIntoADirectoryOrOntoAFile) {
   struct Case {
@@ -142,18 +139,20 @@ TEST_F(CommandTest, CopyThatCannotBeDone) {
   };
   const Case cases[] = {
       {"/C COPY NOPE.EXE C:\\PWK",
-       Lines({"File not found - NOPE.EXE", "        0 file(s) copied"})},
-      {"/C COPY FOLDER C:\\PWK", Lines({"File not found - FOLDER", "        0 file(s) copied"})},
-      {"/C COPY PWK.EXE C:\\NODIR\\PWK.EXE", Lines({"Path not found", "        0 file(s) copied"})},
-      {"/C COPY PWK.EXE C:\\NODIR\\", Lines({"Path not found", "        0 file(s) copied"})},
-      {"/C COPY PWK.EXE E:\\PWK", Lines({"Invalid drive", "        0 file(s) copied"})},
+       JoinLines({"File not found - NOPE.EXE", "        0 file(s) copied"})},
+      {"/C COPY FOLDER C:\\PWK",
+       JoinLines({"File not found - FOLDER", "        0 file(s) copied"})},
+      {"/C COPY PWK.EXE C:\\NODIR\\PWK.EXE",
+       JoinLines({"Path not found", "        0 file(s) copied"})},
+      {"/C COPY PWK.EXE C:\\NODIR\\", JoinLines({"Path not found", "        0 file(s) copied"})},
+      {"/C COPY PWK.EXE E:\\PWK", JoinLines({"Invalid drive", "        0 file(s) copied"})},
       {"/C COPY PWK.EXE PWK.EXE",
-       Lines({"File cannot be copied onto itself", "        0 file(s) copied"})},
+       JoinLines({"File cannot be copied onto itself", "        0 file(s) copied"})},
       {"/C COPY PWK.EXE .",
-       Lines({"File cannot be copied onto itself", "        0 file(s) copied"})},
-      {"/C COPY", Lines({"Required parameter missing"})},
-      {"/C COPY A B C", Lines({"Too many parameters - C"})},
-      {"/C COPY /Q PWK.EXE C:\\PWK", Lines({"Invalid switch - /Q"})},
+       JoinLines({"File cannot be copied onto itself", "        0 file(s) copied"})},
+      {"/C COPY", JoinLines({"Required parameter missing"})},
+      {"/C COPY A B C", JoinLines({"Too many parameters - C"})},
+      {"/C COPY /Q PWK.EXE C:\\PWK", JoinLines({"Invalid switch - /Q"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -182,7 +181,7 @@ TEST_F(CommandTest, FailedWriteLeavesNoPartialCopy) {
     Result result = testing::WithWriteFault({100000, c.error},
                                             [&] { return Interpret("/C COPY BIG.EXE C:\\PWK"); });
     EXPECT_EQ(result.status, kFailed);
-    EXPECT_EQ(result.output, Lines({c.message, "        0 file(s) copied"}));
+    EXPECT_EQ(result.output, JoinLines({c.message, "        0 file(s) copied"}));
     EXPECT_FALSE(fs::exists(C("PWK/BIG.EXE")));
   }
 }
@@ -191,7 +190,7 @@ TEST_F(CommandTest, InterruptedCopyLeavesNoPartialCopy) {
   gInterrupted = 1;
   Result result = Interpret("/C COPY PWK.EXE C:\\PWK");
   EXPECT_EQ(result.status, kInterrupted);
-  EXPECT_EQ(result.output, Lines({"^C"}));
+  EXPECT_EQ(result.output, JoinLines({"^C"}));
   EXPECT_FALSE(fs::exists(C("PWK/PWK.EXE")));
 }
 
@@ -201,9 +200,9 @@ TEST_F(CommandTest, UnknownCommands) {
     SCOPED_TRACE(line);
     Result result = Interpret(line);
     EXPECT_EQ(result.status, kFailed);
-    EXPECT_EQ(result.output, Lines({"Bad command or file name"}));
+    EXPECT_EQ(result.output, JoinLines({"Bad command or file name"}));
   }
-  EXPECT_EQ(Interpret("/C DIR/X").output, Lines({"Invalid switch - /X"}));
+  EXPECT_EQ(Interpret("/C DIR/X").output, JoinLines({"Invalid switch - /X"}));
   EXPECT_EQ(Interpret("/C").status, kSucceeded);
   EXPECT_EQ(Interpret("/C CLS").status, kSucceeded);
 }
@@ -212,8 +211,8 @@ TEST_F(CommandTest, WideListingOfAnEmptyDriveRoot) {
   fs::current_path(base_ + "/drive_d");
   Result result = Interpret("/C DIR/W");
   EXPECT_EQ(result.status, kSucceeded);
-  EXPECT_EQ(result.output, Lines({"", " Volume in drive D has no label", " Directory of D:\\", "",
-                                  "File not found"}));
+  EXPECT_EQ(result.output, JoinLines({"", " Volume in drive D has no label", " Directory of D:\\",
+                                      "", "File not found"}));
 }
 
 TEST_F(CommandTest, WideListingOfAFullDirectory) {
@@ -230,11 +229,11 @@ TEST_F(CommandTest, WideListingOfAFullDirectory) {
   Result result = Interpret("/C DIR /W");
   EXPECT_EQ(result.status, kSucceeded);
   std::string listing =
-      Lines({"", " Volume in drive C has no label", " Directory of C:\\PWK", "",
-             "[.]            [..]           A-NAME-LONGER-THAN-A-COLUMN.TXT",
-             "ALDATA.DAT     BAD?[2JNAME    CDDATA.DAT     CONFIG.DAT     CTDATA.DAT",
-             "ETDATA.DAT     PWK.EXE        README.EXE     [SUB]          WISHFILE.DAT",
-             "       13 file(s)      1,235,569 bytes"});
+      JoinLines({"", " Volume in drive C has no label", " Directory of C:\\PWK", "",
+                 "[.]            [..]           A-NAME-LONGER-THAN-A-COLUMN.TXT",
+                 "ALDATA.DAT     BAD?[2JNAME    CDDATA.DAT     CONFIG.DAT     CTDATA.DAT",
+                 "ETDATA.DAT     PWK.EXE        README.EXE     [SUB]          WISHFILE.DAT",
+                 "       13 file(s)      1,235,569 bytes"});
   ASSERT_EQ(result.output.substr(0, listing.size()), listing);
   std::string free_line = result.output.substr(listing.size());
   // The free space, right-aligned under the byte count.

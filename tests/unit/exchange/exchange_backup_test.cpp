@@ -147,7 +147,8 @@ class BackupTest : public ::testing::Test {
   CommandContext Context() {
     out.text.clear();
     err.text.clear();
-    return CommandContext{drive.Drives(), std::nullopt, Settings{}, &out, &err, &clock};
+    return CommandContext{host::Settings{.drives = drive.Drives()}, std::nullopt, &out, &err,
+                          &clock};
   }
   std::string WriteAway(const std::string& name, const std::string& bytes) {
     const std::string path = away + "/" + name;
@@ -170,7 +171,7 @@ class BackupTest : public ::testing::Test {
     return members;
   }
 
-  host::FixedClock clock{kNow};
+  FixedClock clock{kNow};
   testing::TempDrive drive;
   std::string away;
   StringOutput out;

@@ -141,9 +141,10 @@ class FileStateTest : public ::testing::Test {
   CommandContext Context() {
     out.text.clear();
     err.text.clear();
-    return CommandContext{drive.Drives(), std::nullopt, {}, &out, &err, &clock};
+    return CommandContext{host::Settings{.drives = drive.Drives()}, std::nullopt, &out, &err,
+                          &clock};
   }
-  host::FixedClock clock{testing::kTestDay};
+  FixedClock clock{testing::kTestDay};
   testing::TempDrive drive;
   StringOutput out;
   StringOutput err;
@@ -281,8 +282,9 @@ TEST(CheckReadOnly, TheFolderAndEachFileThatCannotBeWritten) {
   drives.SetRoot('C', mount.Path());
   StringOutput out;
   StringOutput err;
-  host::FixedClock clock{testing::kTestDay};
-  EXPECT_EQ(RunCheck({drives, std::nullopt, {}, &out, &err, &clock}), 1) << err.text;
+  FixedClock clock{testing::kTestDay};
+  EXPECT_EQ(RunCheck({host::Settings{.drives = drives}, std::nullopt, &out, &err, &clock}), 1)
+      << err.text;
   const std::string file =
       "  this user cannot write it (Read-only file system): a save to it fails\n";
   EXPECT_EQ(out.text, "Checking \\PWK of drive C (" + mount.Path() +

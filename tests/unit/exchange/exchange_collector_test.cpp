@@ -53,12 +53,13 @@ class CollectorTest : public ::testing::Test {
   CommandContext Context(int max_entries = 500) {
     out.text.clear();
     err.text.clear();
-    Settings settings;
+    host::Settings settings;
     settings.max_entries = max_entries;
-    return CommandContext{drive.Drives(), std::nullopt, settings, &out, &err, &clock};
+    settings.drives = drive.Drives();
+    return CommandContext{settings, std::nullopt, &out, &err, &clock};
   }
 
-  host::FixedClock clock{testing::kTestDay};
+  FixedClock clock{testing::kTestDay};
   testing::TempDrive drive;
   StringOutput out;
   StringOutput err;

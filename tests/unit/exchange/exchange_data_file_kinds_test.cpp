@@ -39,7 +39,7 @@ TEST(DataFileKinds, AFifoOrADirectoryIsNamedAndNeverWaitedOn) {
     kind.make(path);
     const std::string input = drive.Root() + "/in.csv";
     testing::WriteHostFile(input, "media,artist,title\ncd,a,b\n");
-    const host::FixedClock clock(testing::kTestDay);
+    const FixedClock clock(testing::kTestDay);
     struct Command {
       const char* name;
       std::function<int(const CommandContext&)> run;
@@ -59,7 +59,8 @@ TEST(DataFileKinds, AFifoOrADirectoryIsNamedAndNeverWaitedOn) {
     for (const Command& command : commands) {
       SCOPED_TRACE(std::string(kind.name) + ", " + command.name);
       StringOutput out, err;
-      const CommandContext context{drive.Drives(), std::nullopt, Settings{}, &out, &err, &clock};
+      const CommandContext context{host::Settings{.drives = drive.Drives()}, std::nullopt, &out,
+                                   &err, &clock};
       EXPECT_EQ(command.run(context), kExitFiles);
       EXPECT_NE(err.text.find(path + ": is " + kind.name + ", not a regular file"),
                 std::string::npos)

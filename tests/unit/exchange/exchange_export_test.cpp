@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "cp437/cp437_utf8.hpp"
 #include "exchange/subcommands.hpp"
 #include "tests/support/headless.hpp"
 
@@ -27,7 +29,7 @@ class ExportTest : public ::testing::Test {
     return RunExport(request, Context());
   }
   CommandContext Context() {
-    return CommandContext{drive.Drives(), std::nullopt, Settings{}, &out, &err};
+    return CommandContext{host::Settings{.drives = drive.Drives()}, std::nullopt, &out, &err};
   }
 
   testing::TempDrive drive;
@@ -87,7 +89,7 @@ TEST_F(ExportTest, TheDriveWithAPwkOrTheOneChosen) {
   d.Write("CDDATA.DAT", "ON D\r\nTITLE\r\n");
   host::DriveMap drives = drive.Drives();
   drives.SetRoot('D', d.Root());
-  CommandContext context{drives, std::nullopt, Settings{}, &out, &err};
+  CommandContext context{host::Settings{.drives = drives}, std::nullopt, &out, &err};
   // C first, while it has \PWK.
   drive.Write("CDDATA.DAT", "ON C\r\nTITLE\r\n");
   ASSERT_EQ(RunExport({{'D'}, Format::kCsv, ""}, context), 0) << err.text;
@@ -144,6 +146,76 @@ TEST_F(ExportTest, ExportThenImportAsIsGivesTheFilesBackByteForByte) {
   const int status = RunImport({csv, std::nullopt, true, false, {}}, Context());
   ASSERT_EQ(status, 0) << err.text;
   for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(drive.Read(kDataFiles[i]), files[i]);
+}
+
+// The lines of a data file; the last one's end is optional.
+std::vector<std::string> FileLines(const std::string& file) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < file.size();) {
+    const size_t end = std::min(file.find("\r\n", at), file.size());
+    lines.push_back(file.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+// The JSON export read back by a JSON reader: each entry's media, and its texts as their
+// glyphs, in menu order (CD, cassette, 8-track, album, wish list).
+void ExpectJsonHolds(const std::string& json, const std::vector<std::string>& files) {
+  const std::vector<std::pair<size_t, std::string>> order = {
+      {0, "cd"}, {1, "tape"}, {3, "8track"}, {2, "album"}, {4, "wish"}};
+  // Ordered: the keys must come as written, media, artist, title.
+  const nlohmann::ordered_json read = nlohmann::ordered_json::parse(json);
+  ASSERT_TRUE(read.is_array());
+  size_t at = 0;
+  for (const auto& [file, media] : order) {
+    std::vector<std::string> lines = FileLines(files[file]);
+    if (lines.size() % 2 == 1) lines.emplace_back();
+    for (size_t line = 0; line < lines.size(); line += 2, ++at) {
+      ASSERT_LT(at, read.size());
+      EXPECT_EQ(read[at].dump().substr(0, 10), "{\"media\":\"") << at;
+      EXPECT_EQ(read[at].size(), 3u) << at;
+      EXPECT_EQ(read[at]["media"], media) << at;
+      EXPECT_EQ(read[at]["artist"], GlyphsAsUtf8(lines[line])) << at;
+      EXPECT_EQ(read[at]["title"], GlyphsAsUtf8(lines[line + 1])) << at;
+    }
+  }
+  EXPECT_EQ(at, read.size());
+}
+
+TEST_F(ExportTest, JsonOfEveryByteReadsBackAsItsGlyphs) {
+  const std::vector<std::string> files = EveryByteFiles();
+  for (size_t i = 0; i < files.size(); ++i) drive.Write(kDataFiles[i], files[i]);
+  ASSERT_EQ(Export({{}, Format::kJson, ""}), 0) << err.text;
+  ExpectJsonHolds(out.text, files);
+}
+
+// Entries whose texts grow most (a quote doubled, a three-byte glyph), over many of the
+// pieces the output goes out in: nothing lost or doubled where one piece ends.
+TEST_F(ExportTest, ManyPiecesOfOutputJoinWithoutASeam) {
+  std::vector<std::string> files(kDataFiles.size());
+  std::string csv = "media,artist,title\r\n";
+  for (int entry = 0; entry < 12000; ++entry) {
+    const std::string number = std::to_string(entry);
+    const std::string quotes(30 - number.size(), '"');
+    files[0] +=
+        quotes + number + "\r\n" + std::string(45 - number.size(), '\xC9') + number + "\r\n";
+    csv += "cd,\"" + quotes + quotes + number + "\",";
+    for (size_t glyph = 0; glyph < 45 - number.size(); ++glyph) csv += "\u2554";
+    csv += number + "\r\n";
+    files[4] += " \\" + number + "\r\n,\r\n";
+  }
+  for (int entry = 0; entry < 12000; ++entry)
+    csv += "wish,\" \\" + std::to_string(entry) + "\",\",\"\r\n";
+  for (size_t i = 0; i < files.size(); ++i) drive.Write(kDataFiles[i], files[i]);
+  ASSERT_EQ(Export({{}, Format::kCsv, ""}), 0) << err.text;
+  ASSERT_GT(out.text.size(), size_t{2} << 20);  // three pieces at least
+  EXPECT_TRUE(out.text == csv)
+      << "the export differs from byte "
+      << std::mismatch(csv.begin(), csv.end(), out.text.begin(), out.text.end()).first -
+             csv.begin();
+  ASSERT_EQ(Export({{}, Format::kJson, ""}), 0) << err.text;
+  ExpectJsonHolds(out.text, files);
 }
 
 }  // namespace

@@ -29,13 +29,14 @@ class DataTest : public ::testing::Test {
     for (const std::string& name : kDataFiles) drive.Write(name, "");
     drive.Write("CONFIG.DAT", kConfig);
   }
-  CommandContext Context(Settings settings = {}) {
+  CommandContext Context(host::Settings settings = {}) {
     out.text.clear();
     err.text.clear();
-    return CommandContext{drive.Drives(), std::nullopt, settings, &out, &err, &clock};
+    settings.drives = drive.Drives();
+    return CommandContext{settings, std::nullopt, &out, &err, &clock};
   }
 
-  host::FixedClock clock{testing::kTestDay};
+  FixedClock clock{testing::kTestDay};
   testing::TempDrive drive;
   StringOutput out;
   StringOutput err;
@@ -153,6 +154,53 @@ TEST_F(FindTest, ManyMatchesInFileOrderEachEntryOnce) {
   EXPECT_EQ(RunFind({"SILVERABBA", std::nullopt}, Context()), 1);
 }
 
+// find searches a file's bytes whole: each case is a file whose lines the reading rules
+// count in their own way, and what find must list from it (as CSV rows of cd).
+TEST_F(FindTest, EntriesAsTheReadingRulesCountTheLines) {
+  const std::string thirty = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234";
+  const std::string forty_five = thirty + "ABCDEFGHIJKLMNO";
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* text;
+    std::vector<std::string> rows;  // artist,title
+  } cases[] = {
+      {"CR alone and CR LF line ends",
+       "AAA\rZED ONE\rBBB\r\nCCC\r\nZED TWO\r\nDDD\r\n",
+       "zed",
+       {"AAA,ZED ONE", "ZED TWO,DDD"}},
+      {"a match in both texts lists the entry once",
+       "ZED\r\nZED\r\nX\r\nZED\r\n",
+       "Zed",
+       {"ZED,ZED", "X,ZED"}},
+      {"past the 30 and 45 that are read, a text holds nothing",
+       thirty + "ZED\r\nT\r\nA\r\n" + forty_five + "ZED\r\nZED\r\nLAST\r\n",
+       "zed",
+       {"ZED,LAST"}},
+      {"nothing after the first 26", "A\r\nB\r\n\x1AZED\r\nZED\r\n", "zed", {}},
+      {"a last line without its line end", "A\r\nB\r\nZED", "zed", {"ZED,"}},
+      {"a 10 inside a text is part of it", "X\nZED\r\nT\r\nZ\r\nED\r\n", "zed", {"X\u25D9ZED,T"}},
+      {"a file with \u00E6 (its key two bytes)",
+       "ZED \x91\r\nX\r\nY\r\nZED\r\n",
+       "zed ae",
+       {"ZED \u00E6,X"}},
+      {"a key whose every byte has accented forms",
+       "T\x82"
+       "A\r\nX\r\nY\r\nEE\r\n",
+       "ea",
+       {"T\u00E9A,X"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    drive.Write("CDDATA.DAT", c.file);
+    const int status = RunFind({c.text, Format::kCsv}, Context());
+    EXPECT_EQ(status, c.rows.empty() ? 1 : 0) << err.text;
+    std::string expected = "media,artist,title\r\n";
+    for (const std::string& row : c.rows) expected += "cd," + row + "\r\n";
+    EXPECT_EQ(out.text, expected);
+  }
+}
+
 TEST_F(FindTest, BadTextAndMissingFiles) {
   EXPECT_EQ(RunFind({"\xFF", std::nullopt}, Context()), 2);
   EXPECT_EQ(err.text, "platterwick find: the text to find is not UTF-8\n");
@@ -168,7 +216,7 @@ class PrintTest : public DataTest {
     drive.Write("CDDATA.DAT", "U2\r\nWAR\r\nBJ\x99RK\r\nDEBUT\r\n\x01 SMILE\r\nNOT PRINTED\r\n");
   }
   // What the P key of the collection menu prints on the test day, in the charset given.
-  std::string PKeyListing(char media, PrinterCharset charset = PrinterCharset::kCp437) {
+  std::string PKeyListing(char media, host::PrinterCharset charset = host::PrinterCharset::kCp437) {
     testing::HeadlessConsole screen;
     {
       testing::TestCatalogue cat(screen.console, drive);
@@ -193,12 +241,16 @@ TEST_F(PrintTest, TheBytesOfThePKeyInEitherCharset) {
     else
       glyphs += GlyphsAsUtf8(std::string(1, byte));
   }
-  EXPECT_EQ(RunPrint({'D', PrinterCharset::kUtf8}, Context()), 0);
+  EXPECT_EQ(RunPrint({'D', host::PrinterCharset::kUtf8}, Context()), 0);
   EXPECT_EQ(out.text, glyphs);
   // The setting is the default; the option wins over it.
-  EXPECT_EQ(RunPrint({'D', std::nullopt}, Context({PrinterCharset::kUtf8, 500})), 0);
+  EXPECT_EQ(RunPrint({'D', std::nullopt},
+                     Context({.printer_charset = host::PrinterCharset::kUtf8, .max_entries = 500})),
+            0);
   EXPECT_EQ(out.text, glyphs);
-  EXPECT_EQ(RunPrint({'D', PrinterCharset::kCp437}, Context({PrinterCharset::kUtf8, 500})), 0);
+  EXPECT_EQ(RunPrint({'D', host::PrinterCharset::kCp437},
+                     Context({.printer_charset = host::PrinterCharset::kUtf8, .max_entries = 500})),
+            0);
   EXPECT_EQ(out.text, listing);
   // Nothing went to the printer, and the wish list prints its own total.
   EXPECT_FALSE(drive.Exists("LPT1.PRN"));
@@ -208,8 +260,8 @@ TEST_F(PrintTest, TheBytesOfThePKeyInEitherCharset) {
 
 TEST_F(PrintTest, APrinterSetToUtf8PrintsThePKeyListingAsGlyphs) {
   const std::string listing = PKeyListing('D');
-  const std::string glyphs = PKeyListing('D', PrinterCharset::kUtf8);
-  EXPECT_EQ(RunPrint({'D', PrinterCharset::kUtf8}, Context()), 0);
+  const std::string glyphs = PKeyListing('D', host::PrinterCharset::kUtf8);
+  EXPECT_EQ(RunPrint({'D', host::PrinterCharset::kUtf8}, Context()), 0);
   EXPECT_EQ(glyphs, out.text);
   EXPECT_NE(glyphs, listing);
 }

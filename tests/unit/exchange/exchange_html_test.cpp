@@ -81,12 +81,13 @@ class HtmlExportTest : public ::testing::Test {
     out.text.clear();
     err.text.clear();
     request.format = Format::kHtml;
-    CommandContext context{drive.Drives(), std::nullopt, Settings{}, &out, &err, &clock};
+    CommandContext context{host::Settings{.drives = drive.Drives()}, std::nullopt, &out, &err,
+                           &clock};
     return RunExport(request, context);
   }
 
   testing::TempDrive drive;
-  host::FixedClock clock{DateOf(2027, 3, 15)};
+  FixedClock clock{DateOf(2027, 3, 15)};
   StringOutput out;
   StringOutput err;
 };

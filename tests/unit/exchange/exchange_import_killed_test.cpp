@@ -82,7 +82,8 @@ TEST(ImportKilled, AtEveryStepItIsAllOrNothingAfterTheNextWriter) {
       gStepsLeft = step;
       host::SetSaveStepHook(KillAtTheStep);
       StringOutput out, err;
-      const CommandContext context{drive.Drives(), std::nullopt, Settings{}, &out, &err};
+      const CommandContext context{host::Settings{.drives = drive.Drives()}, std::nullopt, &out,
+                                   &err};
       RunImport(ImportOf(input), context);
     });
     // The clean run: data entry into a collection the import did not touch.

@@ -1,19 +1,27 @@
 // The import: this program's CSV and Discogs exports, taken into the collection files of a
 // real \PWK, each case a small file; bad files write nothing and name their line.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "exchange/subcommands.hpp"
 #include "host/leftovers.hpp"
+#include "host/replacement_file.hpp"
 #include "tests/support/headless.hpp"
+#include "tests/support/text_lines.hpp"
 
 namespace pwk::exchange {
 namespace {
+
+using testing::JoinLines;
 
 const std::vector<std::string> kDataFiles = {"CDDATA.DAT", "CTDATA.DAT", "ALDATA.DAT", "ETDATA.DAT",
                                              "WISHFILE.DAT"};
@@ -49,12 +57,6 @@ std::string Utf16(std::u16string_view text, bool big_endian = false) {
   return bytes;
 }
 
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
-
 struct ImportCase {
   const char* name;
   std::string input;
@@ -67,8 +69,8 @@ struct ImportCase {
 };
 
 ImportRequest Request(std::optional<char> media = std::nullopt, bool as_is = false,
-                      bool dry_run = false) {
-  return ImportRequest{"collection.csv", media, as_is, dry_run, {}};
+                      bool dry_run = false, bool keep_wish = false) {
+  return ImportRequest{"collection.csv", media, as_is, dry_run, {}, keep_wish};
 }
 
 const std::string kThirtyOne = "ABCDEFGHIJKLMNOPQRSTUVWXYZ12345";
@@ -81,10 +83,10 @@ const std::vector<ImportCase>& Cases() {
        "8-Track Tape,Boston,Boston\r\nCompact Discs,Abba,Gold\r\nALBUMS,Queen,Jazz\r\n",
        Request(),
        {},
-       {{"CDDATA.DAT", Lines({"ABBA", "WATERLOO", "ABBA", "GOLD"})},
-        {"ALDATA.DAT", Lines({"QUEEN", "INNUENDO", "QUEEN", "JAZZ"})},
-        {"WISHFILE.DAT", Lines({"YES", "FRAGILE"})},
-        {"ETDATA.DAT", Lines({"BOSTON", "BOSTON"})}},
+       {{"CDDATA.DAT", JoinLines({"ABBA", "WATERLOO", "ABBA", "GOLD"})},
+        {"ALDATA.DAT", JoinLines({"QUEEN", "INNUENDO", "QUEEN", "JAZZ"})},
+        {"WISHFILE.DAT", JoinLines({"YES", "FRAGILE"})},
+        {"ETDATA.DAT", JoinLines({"BOSTON", "BOSTON"})}},
        0,
        {"Imported from collection.csv", "  Compact Discs: 2 new entries",
         "  8-Track Tapes: 1 new entry", "  Albums: 2 new entries", "  Wish List: 1 new entry"}},
@@ -92,14 +94,14 @@ const std::vector<ImportCase>& Cases() {
        "artist,title\nabba,waterloo\n",
        Request('C'),
        {},
-       {{"CTDATA.DAT", Lines({"ABBA", "WATERLOO"})}},
+       {{"CTDATA.DAT", JoinLines({"ABBA", "WATERLOO"})}},
        0,
        {"  Cassette Tapes: 1 new entry", "Every row is taken as Cassette Tapes (--media tape)"}},
       {"after the collection's own entries, in the file's order",
        "media,artist,title\ncd,b,2\ncd,a,1\n",
        Request(),
        {{"CDDATA.DAT", "OLD\r\nONE\r\n"}},
-       {{"CDDATA.DAT", Lines({"OLD", "ONE", "B", "2", "A", "1"})}},
+       {{"CDDATA.DAT", JoinLines({"OLD", "ONE", "B", "2", "A", "1"})}},
        0,
        {"  Compact Discs: 2 new entries"}},
       {"Discogs: quoting, a byte-order mark, an empty title, disambiguation, formats",
@@ -117,12 +119,12 @@ const std::vector<ImportCase>& Cases() {
                 Discogs("Queen", "Live", "\"DVD, NTSC\""), Discogs("Sonic Youth", "Demo", "CDr")}),
        Request(),
        {},
-       {{"CDDATA.DAT", Lines({"CROSBY, STILLS & NASH", "SUITE: JUDY BLUE EYES", "NIRVANA",
-                              "THE \"BEST\"", "SONIC YOUTH", "DEMO"})},
+       {{"CDDATA.DAT", JoinLines({"CROSBY, STILLS & NASH", "SUITE: JUDY BLUE EYES", "NIRVANA",
+                                  "THE \"BEST\"", "SONIC YOUTH", "DEMO"})},
         {"ALDATA.DAT",
-         Lines({"NIRVANA", "NEVERMIND", "MADONNA", "HOLIDAY", "TEN INCH", "SHELLAC"})},
-        {"CTDATA.DAT", Lines({"PRINCE", "1999"})},
-        {"ETDATA.DAT", Lines({"BOSTON", "BOSTON"})}},
+         JoinLines({"NIRVANA", "NEVERMIND", "MADONNA", "HOLIDAY", "TEN INCH", "SHELLAC"})},
+        {"CTDATA.DAT", JoinLines({"PRINCE", "1999"})},
+        {"ETDATA.DAT", JoinLines({"BOSTON", "BOSTON"})}},
        0,
        {"Imported from collection.csv (a Discogs collection export)",
         "  Compact Discs: 3 new entries", "  Cassette Tapes: 1 new entry",
@@ -146,9 +148,9 @@ const std::vector<ImportCase>& Cases() {
                     Discogs("Nothing", "Known", "\"Album, LP\"")}),
        Request(),
        {},
-       {{"CDDATA.DAT", Lines({"BOX", "OF CDS", "SUPER", "AUDIO"})},
-        {"ALDATA.DAT",
-         Lines({"ALL", "MEDIA", "FLEXI", "DISC", "LATHE", "CUT", "ACE", "TATE", "TWO", "MEDIA"})}},
+       {{"CDDATA.DAT", JoinLines({"BOX", "OF CDS", "SUPER", "AUDIO"})},
+        {"ALDATA.DAT", JoinLines({"ALL", "MEDIA", "FLEXI", "DISC", "LATHE", "CUT", "ACE", "TATE",
+                                  "TWO", "MEDIA"})}},
        0,
        {"  Compact Discs: 2 new entries", "  Albums: 5 new entries",
         "Left out, their format names no media: 5 rows",
@@ -164,9 +166,9 @@ const std::vector<ImportCase>& Cases() {
                     Discogs("The (1975)", "Kept", "CD"), Discogs("Mixed (2)x", "Kept", "CD")}),
        Request(),
        {},
-       {{"CDDATA.DAT", Lines({"KATE BUSH, PETER GABRIEL", "GAMES", "PRINCE AND THE REVOLUTION",
-                              "PURPLE RAIN", "SLY & ROBBIE", "RHYTHM", "ARTIST / OTHER", "SPLIT",
-                              "(2)", "KEPT", "THE", "KEPT", "MIXED (2)X", "KEPT"})}},
+       {{"CDDATA.DAT", JoinLines({"KATE BUSH, PETER GABRIEL", "GAMES", "PRINCE AND THE REVOLUTION",
+                                  "PURPLE RAIN", "SLY & ROBBIE", "RHYTHM", "ARTIST / OTHER",
+                                  "SPLIT", "(2)", "KEPT", "THE", "KEPT", "MIXED (2)X", "KEPT"})}},
        0,
        {"  Compact Discs: 7 new entries"}},
       {"a Discogs wantlist export goes into the Wish List, multi-line notes and the tenth value",
@@ -178,8 +180,8 @@ const std::vector<ImportCase>& Cases() {
            "CAT 3,Moby,Play,Mute,\"File, FLAC\",,1999,5,,\r\n",
        Request(),
        {{"WISHFILE.DAT", "OLD\r\nWISH\r\n"}},
-       {{"WISHFILE.DAT", Lines({"OLD", "WISH", "SLINT", "SPIDERLAND", "TALK TALK", "LAUGHING STOCK",
-                                "MOBY", "PLAY"})}},
+       {{"WISHFILE.DAT", JoinLines({"OLD", "WISH", "SLINT", "SPIDERLAND", "TALK TALK",
+                                    "LAUGHING STOCK", "MOBY", "PLAY"})}},
        0,
        {"Imported from collection.csv (a Discogs wantlist export, into the Wish List)",
         "  Wish List: 3 new entries"}},
@@ -187,7 +189,7 @@ const std::vector<ImportCase>& Cases() {
        std::string(kWantlistHeader) + "\nCAT 1,Slint,Spiderland,Touch And Go,CD,,1991,1234,,\n",
        Request('A'),
        {},
-       {{"ALDATA.DAT", Lines({"SLINT", "SPIDERLAND"})}},
+       {{"ALDATA.DAT", JoinLines({"SLINT", "SPIDERLAND"})}},
        0,
        {"Imported from collection.csv (a Discogs wantlist export)", "  Albums: 1 new entry",
         "Every row is taken as Albums (--media album); the Format column is not used"}},
@@ -196,7 +198,7 @@ const std::vector<ImportCase>& Cases() {
                    "\n"),
        Request('W'),
        {},
-       {{"WISHFILE.DAT", Lines({"MOBY", "PLAY", "ABBA", "GOLD"})}},
+       {{"WISHFILE.DAT", JoinLines({"MOBY", "PLAY", "ABBA", "GOLD"})}},
        0,
        {"  Wish List: 2 new entries",
         "Every row is taken as Wish List (--media wish); the Format column is not used"}},
@@ -210,11 +212,12 @@ const std::vector<ImportCase>& Cases() {
        "cd,Ed \u2014 Band,\u201CQuoted\u201D \u2018too\u2019\r\n",
        Request(),
        {},
-       {{"CDDATA.DAT", Lines({"BJ\x94RK", "DEBUT", "BEYONC\x82", "\x90T\x82", "OYSTEIN SEV\x86G",
-                              "LINKS", "CZESLAW NIEMEN", "DZIWNY JEST TEN SWIAT", "GORAN BREGOVIC",
-                              "STRA\xE1"
-                              "E",
-                              "ED -- BAND", "\"QUOTED\" 'TOO'"})}},
+       {{"CDDATA.DAT",
+         JoinLines({"BJ\x94RK", "DEBUT", "BEYONC\x82", "\x90T\x82", "OYSTEIN SEV\x86G", "LINKS",
+                    "CZESLAW NIEMEN", "DZIWNY JEST TEN SWIAT", "GORAN BREGOVIC",
+                    "STRA\xE1"
+                    "E",
+                    "ED -- BAND", "\"QUOTED\" 'TOO'"})}},
        0,
        {"Texts transliterated to code page 437: 4 rows", "  line 4: OYSTEIN SEV\u00E5G - LINKS",
         "  line 5: CZESLAW NIEMEN - DZIWNY JEST TEN SWIAT",
@@ -230,7 +233,7 @@ const std::vector<ImportCase>& Cases() {
        "cd,\u263A,  \r\n",
        Request(),
        {},
-       {{"CDDATA.DAT", Lines({"DAVID BOWIE", " (BLACKSTAR)", "OYSTEIN", "LINKS", ":)", "  "})}},
+       {{"CDDATA.DAT", JoinLines({"DAVID BOWIE", " (BLACKSTAR)", "OYSTEIN", "LINKS", ":)", "  "})}},
        0,
        {"  Compact Discs: 3 new entries", "Left out, an empty artist or title: 4 rows",
         "  line 2: \"\" - UNTITLED (no artist)", "  line 3: SLINT - \"\" (no title)",
@@ -242,25 +245,58 @@ const std::vector<ImportCase>& Cases() {
        "media,artist,title\r\ncd,,\r\ncd,a,\r\n",
        Request(std::nullopt, true),
        {},
-       {{"CDDATA.DAT", Lines({"", "", "a", ""})}},
+       {{"CDDATA.DAT", JoinLines({"", "", "a", ""})}},
        0,
        {"  Compact Discs: 2 new entries"}},
       {"duplicates within the file and against the collection, counted per collection",
        "media,artist,title\ncd,abba,gold\ncd,ABBA,GOLD\nalbum,abba,gold\ncd,queen,live\n",
        Request(),
        {{"CDDATA.DAT", "QUEEN\r\nLIVE\r\n"}},
-       {{"CDDATA.DAT", Lines({"QUEEN", "LIVE", "ABBA", "GOLD"})},
-        {"ALDATA.DAT", Lines({"ABBA", "GOLD"})}},
+       {{"CDDATA.DAT", JoinLines({"QUEEN", "LIVE", "ABBA", "GOLD"})},
+        {"ALDATA.DAT", JoinLines({"ABBA", "GOLD"})}},
        0,
        {"  Compact Discs: 1 new entry", "  Albums: 1 new entry",
         "Repeated in this file, skipped: 1 row", "  line 3: ABBA - GOLD (as line 2)",
         "Already in the collection, skipped: 1 row", "  line 5: QUEEN - LIVE (Compact Discs)"}},
+      // The wish list: a wish met by a row new in a collection goes in the same change,
+      // compared with case and accents folded; every other byte of the list stays.
+      {"rows new in a collection taken off the wish list, accents and case folded",
+       "media,artist,title\r\ncd,Bj\u00F6rk,debut\r\nalbum,sigur ros,\u00C1g\u00E6tis\r\n"
+       "cd,Queen,Live\r\n",
+       Request(),
+       {{"WISHFILE.DAT",
+         "BJORK\r\nDEBUT\r\nYES\r\nFRAGILE\r\nSIGUR R\xA2S\r\nAG\x91TIS\r\n"
+         "BJ\x94RK\r\nD\x82"
+         "BUT\r\n\x1A"}},
+       {{"CDDATA.DAT", JoinLines({"BJ\x94RK", "DEBUT", "QUEEN", "LIVE"})},
+        {"ALDATA.DAT", JoinLines({"SIGUR ROS", "AG\x91TIS"})},
+        {"WISHFILE.DAT", "YES\r\nFRAGILE\r\n\x1A"}},
+       0,
+       {"Taken off the Wish List, now in a collection: 2 rows", "  line 2: BJ\u00F6RK - DEBUT",
+        "  line 3: SIGUR ROS - AG\u00E6TIS"}},
+      {"--keep-wish leaves the wish; a wish imported into the wish list is no wish met",
+       "media,artist,title\r\ncd,Yes,Fragile\r\nwish,Abba,Gold\r\n",
+       Request(std::nullopt, false, false, true),
+       {{"WISHFILE.DAT", "YES\r\nFRAGILE\r\nABBA\r\nGOLD\r\n"}},
+       {{"CDDATA.DAT", JoinLines({"YES", "FRAGILE"})}},
+       0,
+       {"On the Wish List and now in a collection, kept there (--keep-wish): 1 row",
+        "  line 2: YES - FRAGILE", "  line 3: ABBA - GOLD (Wish List)"}},
+      {"a row that another collection holds is added, and said to be there too",
+       "media,artist,title\r\ncd,abba,gold\r\ntape,ABBA,GOLD\r\n",
+       Request(),
+       {{"ALDATA.DAT", "ABBA\r\nG\x99LD\r\n"}},
+       {{"CDDATA.DAT", JoinLines({"ABBA", "GOLD"})}, {"CTDATA.DAT", JoinLines({"ABBA", "GOLD"})}},
+       0,
+       {"Also in another collection, added all the same: 2 rows",
+        "  line 2: ABBA - GOLD (also in Albums)",
+        "  line 3: ABBA - GOLD (also in Compact Discs, Albums)"}},
       {"texts past 30 and 45 characters are cut",
        "media,artist,title\ncd," + kThirtyOne + "," + kFortySix + "\ncd,short,short\n",
        Request(),
        {},
        {{"CDDATA.DAT",
-         Lines({kThirtyOne.substr(0, 30), kFortySix.substr(0, 45), "SHORT", "SHORT"})}},
+         JoinLines({kThirtyOne.substr(0, 30), kFortySix.substr(0, 45), "SHORT", "SHORT"})}},
        0,
        {"Texts cut to 30 (artist) or 45 (title) characters: 1 row",
         "  line 2: " + kThirtyOne.substr(0, 30) + " - " + kFortySix.substr(0, 45)}},
@@ -268,8 +304,8 @@ const std::vector<ImportCase>& Cases() {
        "media,artist,title\ncd,a,1\ncd,b,2\ncd,c,3\nalbum,d,4\n",
        Request(),
        {{"CDDATA.DAT", "OLD\r\nONE\r\n"}},
-       {{"CDDATA.DAT", Lines({"OLD", "ONE", "A", "1", "B", "2"})},
-        {"ALDATA.DAT", Lines({"D", "4"})}},
+       {{"CDDATA.DAT", JoinLines({"OLD", "ONE", "A", "1", "B", "2"})},
+        {"ALDATA.DAT", JoinLines({"D", "4"})}},
        1,
        {"Not imported, the collection is full (3 entries): 1 row",
         "  line 4: C - 3 (Compact Discs)"},
@@ -286,7 +322,7 @@ const std::vector<ImportCase>& Cases() {
        "media,artist,title\r\ncd,abba \u263A,\u25D9 x\u2302\r\ncd,a,b\r\ncd,a,b\r\n",
        Request(std::nullopt, true),
        {},
-       {{"CDDATA.DAT", Lines({"abba \x01", "\x0A x\x7F", "a", "b", "a", "b"})}},
+       {{"CDDATA.DAT", JoinLines({"abba \x01", "\x0A x\x7F", "a", "b", "a", "b"})}},
        0,
        {"  Compact Discs: 3 new entries"}},
       // Files told apart before parsing.
@@ -294,7 +330,7 @@ const std::vector<ImportCase>& Cases() {
        Utf16(u"media,artist,title\r\ncd,Bj\u00F6rk,Post\r\ncd,\U0001F600 Emoji,Sm\u00EFle\r\n"),
        Request(),
        {},
-       {{"CDDATA.DAT", Lines({"BJ\x94RK", "POST", " EMOJI", "SM\x8BLE"})}},
+       {{"CDDATA.DAT", JoinLines({"BJ\x94RK", "POST", " EMOJI", "SM\x8BLE"})}},
        0,
        {"  Compact Discs: 2 new entries",
         "Characters dropped, code page 437 cannot hold them: 1 row",
@@ -303,14 +339,14 @@ const std::vector<ImportCase>& Cases() {
        Utf16(u"artist\ttitle\nBj\u00F6rk\tPost\n", true),
        Request('A'),
        {},
-       {{"ALDATA.DAT", Lines({"BJ\x94RK", "POST"})}},
+       {{"ALDATA.DAT", JoinLines({"BJ\x94RK", "POST"})}},
        0,
        {"  Albums: 1 new entry", "  read as UTF-16 text, values separated by tabs"}},
       {"a header separated by semicolons, as spreadsheets write CSV in many locales",
        "media;artist;title\r\ncd;\"Crosby; Stills\";Deja Vu, Again\r\n",
        Request(),
        {},
-       {{"CDDATA.DAT", Lines({"CROSBY; STILLS", "DEJA VU, AGAIN"})}},
+       {{"CDDATA.DAT", JoinLines({"CROSBY; STILLS", "DEJA VU, AGAIN"})}},
        0,
        {"  Compact Discs: 1 new entry", "  read as UTF-8 text, values separated by semicolons"}},
       {"a Discogs export separated by tabs",
@@ -318,7 +354,7 @@ const std::vector<ImportCase>& Cases() {
        "X1\tNirvana (2)\tNevermind\tDGC\tVinyl, LP\tUncategorized\n",
        Request(),
        {},
-       {{"ALDATA.DAT", Lines({"NIRVANA", "NEVERMIND"})}},
+       {{"ALDATA.DAT", JoinLines({"NIRVANA", "NEVERMIND"})}},
        0,
        {"Imported from collection.csv (a Discogs collection export)", "  Albums: 1 new entry"}},
       {"a spreadsheet workbook: a zip archive",
@@ -430,14 +466,15 @@ const std::vector<ImportCase>& Cases() {
        DiscogsFile({"CAT 1,Abba,Gold,Polar,CD", "CAT 2,Abba,Arrival,Polar,\"Vinyl, LP\",,1976"}),
        Request(),
        {},
-       {{"CDDATA.DAT", Lines({"ABBA", "GOLD"})}, {"ALDATA.DAT", Lines({"ABBA", "ARRIVAL"})}},
+       {{"CDDATA.DAT", JoinLines({"ABBA", "GOLD"})},
+        {"ALDATA.DAT", JoinLines({"ABBA", "ARRIVAL"})}},
        0,
        {"  Compact Discs: 1 new entry", "  Albums: 1 new entry"}},
       {"no media value needed when --media names the media",
        "artist,title,media\nabba,gold\n",
        Request('D'),
        {},
-       {{"CDDATA.DAT", Lines({"ABBA", "GOLD"})}},
+       {{"CDDATA.DAT", JoinLines({"ABBA", "GOLD"})}},
        0,
        {"  Compact Discs: 1 new entry"}},
       {"no media column and no --media",
@@ -467,7 +504,8 @@ const std::vector<ImportCase>& Cases() {
   return cases;
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
+// The lines of a program's output, which 10 ends.
+std::vector<std::string> OutputLines(const std::string& text) {
   std::vector<std::string> lines;
   size_t at = 0;
   while (at < text.size()) {
@@ -489,8 +527,8 @@ TEST(Import, TableOfFiles) {
     testing::WriteHostFile(input, c.input);
     StringOutput out;
     StringOutput err;
-    CommandContext context{drive.Drives(), std::nullopt,
-                           Settings{PrinterCharset::kCp437, c.max_entries}, &out, &err};
+    CommandContext context{host::Settings{.drives = drive.Drives(), .max_entries = c.max_entries},
+                           std::nullopt, &out, &err};
     ImportRequest request = c.request;
     request.file = input;
     const int status = RunImport(request, context);
@@ -499,7 +537,7 @@ TEST(Import, TableOfFiles) {
     for (size_t at; (at = said.find(input)) != std::string::npos;)
       said.replace(at, input.size(), "collection.csv");
     EXPECT_EQ(status, c.status) << said;
-    const std::vector<std::string> lines = SplitLines(said);
+    const std::vector<std::string> lines = OutputLines(said);
     for (const std::string& line : c.said)
       EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
           << "no line \"" << line << "\" in:\n"
@@ -530,7 +568,7 @@ TEST(Import, SummaryNamesTenRowsAndTheReportEveryRow) {
   testing::WriteHostFile(input, csv);
   StringOutput out;
   StringOutput err;
-  const CommandContext context{drive.Drives(), std::nullopt, Settings{}, &out, &err};
+  const CommandContext context{host::Settings{.drives = drive.Drives()}, std::nullopt, &out, &err};
   ImportRequest request{input, std::nullopt, false, false, report};
   EXPECT_EQ(RunImport(request, context), 0) << err.text;
   std::string named = "New entries: 13 rows\n";
@@ -563,6 +601,67 @@ TEST(Import, SummaryNamesTenRowsAndTheReportEveryRow) {
   EXPECT_EQ(std::count(err.text.begin(), err.text.end(), '\n'), 1) << err.text;
 }
 
+// An import stopped (SIGKILL) the nth time it reaches a step of its change, then a clean
+// run of the next writer: each entry is in exactly one place (all of the import or none of
+// it, the wish it meets on the wish list or in the collection) and no temporary file is
+// left.
+host::SaveStep gKillStep;
+int gKillCountdown = 0;
+void KillAtStep(host::SaveStep reached) {
+  if (reached == gKillStep && --gKillCountdown == 0) ::raise(SIGKILL);
+}
+
+TEST(Import, StoppedAtAnyStepTheWishIsInExactlyOnePlace) {
+  const std::string old_cd = "QUEEN\r\nLIVE\r\n";
+  const std::string old_wish = "YES\r\nFRAGILE\r\nABBA\r\nGOLD\r\n";
+  const std::string new_cd = old_cd + "ABBA\r\nGOLD\r\n";
+  const std::string new_tape = "PRINCE\r\n1999\r\n";
+  const std::string new_wish = "YES\r\nFRAGILE\r\n";
+  int killed = 0;
+  for (host::SaveStep step :
+       {host::SaveStep::kTemporaryMade, host::SaveStep::kPieceWritten, host::SaveStep::kFlushed,
+        host::SaveStep::kRecorded, host::SaveStep::kRenamed, host::SaveStep::kRecordRemoved}) {
+    for (int nth = 1; nth <= 3; ++nth) {
+      SCOPED_TRACE("step " + std::to_string(static_cast<int>(step)) + ", time " +
+                   std::to_string(nth));
+      testing::TempDrive drive;
+      for (const std::string& name : kDataFiles) drive.Write(name, "");
+      drive.Write("CDDATA.DAT", old_cd);
+      drive.Write("WISHFILE.DAT", old_wish);
+      const std::string input = drive.Root() + "/collection.csv";
+      testing::WriteHostFile(input, "media,artist,title\ncd,abba,gold\ntape,prince,1999\n");
+      StringOutput out;
+      StringOutput err;
+      const CommandContext context{host::Settings{.drives = drive.Drives()}, std::nullopt, &out,
+                                   &err};
+      const pid_t child = ::fork();
+      if (child == 0) {
+        gKillStep = step;
+        gKillCountdown = nth;
+        host::SetSaveStepHook(KillAtStep);
+        ::_exit(RunImport({input, std::nullopt, false, false, {}}, context));
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      const bool stopped = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+      killed += stopped;
+      if (!stopped) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      }
+      // The clean run: an import of nothing takes the lock as every writer does.
+      testing::WriteHostFile(input, "media,artist,title\n");
+      EXPECT_EQ(RunImport({input, std::nullopt, false, false, {}}, context), 0) << err.text;
+      const bool all_new = drive.Read("CDDATA.DAT") == new_cd;
+      EXPECT_EQ(drive.Read("CDDATA.DAT"), all_new ? new_cd : old_cd);
+      EXPECT_EQ(drive.Read("CTDATA.DAT"), all_new ? new_tape : "");
+      EXPECT_EQ(drive.Read("WISHFILE.DAT"), all_new ? new_wish : old_wish);
+      EXPECT_TRUE(host::FindLeftovers(drive.Root() + "/PWK").empty());
+      EXPECT_FALSE(std::filesystem::exists(drive.Data(".pwk-change")));
+    }
+  }
+  EXPECT_GT(killed, 0);
+}
+
 // A disk that fails mid-write: every collection stays whole as it was, also one written
 // before the failing one, and the one line names the file that failed.
 TEST(Import, AFailedWriteLeavesEveryFileAsItWas) {
@@ -584,7 +683,8 @@ TEST(Import, AFailedWriteLeavesEveryFileAsItWas) {
     testing::WriteHostFile(input, "media,artist,title\ncd,a,1\ntape,b,2\n");
     StringOutput out;
     StringOutput err;
-    const CommandContext context{drive.Drives(), std::nullopt, Settings{}, &out, &err};
+    const CommandContext context{host::Settings{.drives = drive.Drives()}, std::nullopt, &out,
+                                 &err};
     const int status = testing::WithWriteFault({c.bytes_allowed, ENOSPC}, [&] {
       return RunImport({input, std::nullopt, false, false, {}}, context);
     });

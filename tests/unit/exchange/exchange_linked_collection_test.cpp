@@ -72,7 +72,8 @@ TEST(LinkedCollection, EveryWriteGoesToTheTargetAndTheLinkStays) {
          const std::string input = drive.Root() + "/in.csv";
          testing::WriteHostFile(input, "media,artist,title\ncd,abba,waterloo\ntape,x,y\n");
          StringOutput out, err;
-         const CommandContext context{drive.Drives(), std::nullopt, Settings{}, &out, &err};
+         const CommandContext context{host::Settings{.drives = drive.Drives()}, std::nullopt, &out,
+                                      &err};
          ASSERT_EQ(RunImport(ImportOf(input), context), 0) << err.text;
        },
        "OLD\r\nEDITED\r\nNEW\r\nTWO\r\nABBA\r\nWATERLOO\r\n"},

@@ -23,10 +23,11 @@ class StatsTest : public ::testing::Test {
   CommandContext Context() {
     out.text.clear();
     err.text.clear();
-    return CommandContext{drive.Drives(), std::nullopt, Settings{}, &out, &err, &clock};
+    return CommandContext{host::Settings{.drives = drive.Drives()}, std::nullopt, &out, &err,
+                          &clock};
   }
 
-  host::FixedClock clock{testing::kTestDay};
+  FixedClock clock{testing::kTestDay};
   testing::TempDrive drive;
   StringOutput out;
   StringOutput err;

@@ -187,9 +187,9 @@ TEST_F(CollectionGraphTest, AboveFiveHundredAllowedTheBarsScaleToTheLargestColle
     SCOPED_TRACE("PWK_MAX_ENTRIES " + std::to_string(c.max_entries) + ", CDs " +
                  std::to_string(c.counts[0]));
     HeadlessConsole fresh;
-    host::FixedClock clock(testing::kTestDay);
-    Catalogue scaled(fresh.console, clock, drive.Drives(), {},
-                     Settings{PrinterCharset::kCp437, c.max_entries});
+    FixedClock clock(testing::kTestDay);
+    Catalogue scaled(fresh.console, clock,
+                     host::Settings{.drives = drive.Drives(), .max_entries = c.max_entries});
     for (int i = 0; i < 4; ++i) drive.Write(kFiles[i], EntriesFile(c.counts[i]));
     fresh.Press(kEnter);
     CollectionGraph(scaled);

@@ -85,7 +85,7 @@ TEST_F(Descriptors, HostFilesCloseOnEveryPath) {
 TEST_F(Descriptors, PrinterTargetsCloseWithTheJobOrTheStop) {
   const auto print = [&](std::string setting) {
     return [this, setting] {
-      PrinterStream printer(setting, drives);
+      host::PrinterStream printer(setting, drives);
       printer.WriteLine("LINE");
       printer.EndJob();
     };
@@ -101,8 +101,6 @@ TEST_F(Descriptors, PrinterTargetsCloseWithTheJobOrTheStop) {
 
 TEST_F(Descriptors, CopyAndInterpreterStartCloseTheirFiles) {
   drive.Write("PWK.EXE", "program");
-  const std::string comspec = std::getenv("COMSPEC") != nullptr ? std::getenv("COMSPEC") : "";
-  ::setenv("COMSPEC", "/bin/sh", 1);
   const auto copy = [&](std::string from, std::string to) {
     return [this, from, to] { command::CopyCommand(drives, from, to, [](std::string_view) {}); };
   };
@@ -112,28 +110,23 @@ TEST_F(Descriptors, CopyAndInterpreterStartCloseTheirFiles) {
       {"a copy into a missing folder", copy("C:\\PWK\\PWK.EXE", "C:\\NONE\\COPY.EXE")},
       {"an interpreter writing on the console",
        [&] {
-         install::StartInterpreter(console.console, "-c echo",
+         install::StartInterpreter(console.console, "/bin/sh", "-c echo",
                                    install::InterpreterOutput::kIntoConsole);
        }},
       {"a Ctrl-C while the interpreter's output is shown",
        [&] {
          console.keys.RequestBreak();
-         install::StartInterpreter(console.console, "-c echo",
+         install::StartInterpreter(console.console, "/bin/sh", "-c echo",
                                    install::InterpreterOutput::kIntoConsole);
        }},
   });
-  ::setenv("COMSPEC", "/no/such/interpreter", 1);
   ExpectNoneLeft({
       {"an interpreter that cannot start",
        [&] {
-         install::StartInterpreter(console.console, "/C CLS",
+         install::StartInterpreter(console.console, "/no/such/interpreter", "/C CLS",
                                    install::InterpreterOutput::kIntoConsole);
        }},
   });
-  if (comspec.empty())
-    ::unsetenv("COMSPEC");
-  else
-    ::setenv("COMSPEC", comspec.c_str(), 1);
 }
 
 }  // namespace

@@ -45,13 +45,13 @@ class Printing : public ::testing::Test {
 
 TEST_F(Printing, DefaultIsLpt1PrnInTheDataDirectoryAppendedRaw) {
   {
-    PrinterStream printer(target, drives);
+    host::PrinterStream printer(target, drives);
     EXPECT_FALSE(drive.Exists("LPT1.PRN")) << "opened before the first printed character";
     printer.WriteLine("\xc9\xcd\xbb Box");
     printer.Write("no end");
   }
   {
-    PrinterStream second_run(target, drives);
+    host::PrinterStream second_run(target, drives);
     second_run.WriteLine();
     second_run.WriteLine("again");
   }
@@ -61,7 +61,7 @@ TEST_F(Printing, DefaultIsLpt1PrnInTheDataDirectoryAppendedRaw) {
 TEST_F(Printing, APathIsAppendedToAndNeverTruncated) {
   WriteHostFile(Out("printer.out"), "EARLIER\r\n");
   Target(Out("printer.out"));
-  PrinterStream printer(target, drives);
+  host::PrinterStream printer(target, drives);
   printer.WriteLine("LINE");
   printer.EndJob();  // a file has no jobs: it stays open
   printer.WriteLine("MORE");
@@ -72,7 +72,7 @@ TEST_F(Printing, APathIsAppendedToAndNeverTruncated) {
 TEST_F(Printing, EachPrintoutIsOneSpoolerJob) {
   // The command marks the end of every job it was given.
   Target("|{ cat; echo '<end of job>'; } >> '" + Out("spool.out") + "'");
-  PrinterStream printer(target, drives);
+  host::PrinterStream printer(target, drives);
   printer.WriteLine("FIRST 1");
   printer.WriteLine("FIRST 2");
   printer.EndJob();
@@ -87,7 +87,7 @@ TEST_F(Printing, EachPrintoutIsOneSpoolerJob) {
 TEST_F(Printing, TheSpoolerRunsWithSigpipeAtItsDefault) {
   // SIGPIPE is signal 13, bit 12 of the mask of ignored signals.
   Target("|cat > /dev/null; grep SigIgn /proc/$$/status > '" + Out("sigign") + "'");
-  PrinterStream printer(target, drives);
+  host::PrinterStream printer(target, drives);
   printer.WriteLine("X");
   printer.EndJob();
   const std::string status = ReadHostFile(Out("sigign"));
@@ -138,7 +138,7 @@ TEST_F(Printing, FailuresStopWithTheirNumbers) {
   ASSERT_EQ(::mkfifo(Out("fifo").c_str(), 0600), 0);
   for (const Case& c : cases) {
     Target(c.target);
-    PrinterStream printer(target, drives);
+    host::PrinterStream printer(target, drives);
     ProgramStop stop = StopOf(console.console, [&] {
       // Enough to fill a pipe, so a spooler that is gone is met by the writes.
       for (int i = 0; i < 2000; ++i) printer.WriteLine(std::string(70, 'x'));
@@ -186,7 +186,7 @@ TEST_F(StopWhilePrinting, APrinterThatTakesNoMoreWaitsOnlyUntilTheStop) {
   host::UniqueFd reader = host::OpenFd(Out("fifo"), O_RDONLY | O_NONBLOCK);
   ASSERT_TRUE(reader);
   Target(Out("fifo"));
-  PrinterStream printer(target, drives);
+  host::PrinterStream printer(target, drives);
   ProgramStop stop = StopOf(console.console, [&] {
     for (int i = 0; i < 4000; ++i) printer.WriteLine(std::string(70, 'x'));
   });
@@ -224,7 +224,7 @@ TEST_F(StopWhilePrinting, ASpoolerStillAtWorkIsEndedWithWhatItStarted) {
     };
     {
       Target(c.spooler);
-      PrinterStream printer(target, drives);
+      host::PrinterStream printer(target, drives);
       ProgramStop stop = StopOf(console.console, [&] {
         for (int i = 0; i < c.lines; ++i) printer.WriteLine(std::string(70, 'x'));
         printer.EndJob();

@@ -9,8 +9,9 @@
 namespace pwk {
 namespace {
 
-std::optional<Settings> Read(const std::map<std::string, std::string>& set, std::string& error) {
-  return ReadSettings(
+std::optional<host::Settings> Read(const std::map<std::string, std::string>& set,
+                                   std::string& error) {
+  return host::ReadSettings(
       [&](std::string_view name) -> std::optional<std::string> {
         auto found = set.find(std::string(name));
         if (found == set.end()) return std::nullopt;
@@ -22,20 +23,20 @@ std::optional<Settings> Read(const std::map<std::string, std::string>& set, std:
 TEST(Settings, ValuesAndDefaults) {
   const struct {
     std::map<std::string, std::string> set;
-    PrinterCharset charset;
+    host::PrinterCharset charset;
     int max_entries;
   } cases[] = {
-      {{}, PrinterCharset::kCp437, 500},
-      {{{"PWK_PRINTER_CHARSET", ""}, {"PWK_MAX_ENTRIES", ""}}, PrinterCharset::kCp437, 500},
-      {{{"PWK_PRINTER_CHARSET", "utf-8"}}, PrinterCharset::kUtf8, 500},
-      {{{"PWK_PRINTER_CHARSET", "UTF8"}}, PrinterCharset::kUtf8, 500},
-      {{{"PWK_PRINTER_CHARSET", "CP437"}}, PrinterCharset::kCp437, 500},
-      {{{"PWK_MAX_ENTRIES", "1"}}, PrinterCharset::kCp437, 1},
-      {{{"PWK_MAX_ENTRIES", "1000000"}}, PrinterCharset::kCp437, 1000000},
+      {{}, host::PrinterCharset::kCp437, 500},
+      {{{"PWK_PRINTER_CHARSET", ""}, {"PWK_MAX_ENTRIES", ""}}, host::PrinterCharset::kCp437, 500},
+      {{{"PWK_PRINTER_CHARSET", "utf-8"}}, host::PrinterCharset::kUtf8, 500},
+      {{{"PWK_PRINTER_CHARSET", "UTF8"}}, host::PrinterCharset::kUtf8, 500},
+      {{{"PWK_PRINTER_CHARSET", "CP437"}}, host::PrinterCharset::kCp437, 500},
+      {{{"PWK_MAX_ENTRIES", "1"}}, host::PrinterCharset::kCp437, 1},
+      {{{"PWK_MAX_ENTRIES", "1000000"}}, host::PrinterCharset::kCp437, 1000000},
   };
   for (const auto& c : cases) {
     std::string error;
-    std::optional<Settings> settings = Read(c.set, error);
+    std::optional<host::Settings> settings = Read(c.set, error);
     ASSERT_TRUE(settings) << error;
     EXPECT_EQ(settings->printer_charset, c.charset);
     EXPECT_EQ(settings->max_entries, c.max_entries);

@@ -20,9 +20,13 @@
 #include "console/screen_kit.hpp"
 #include "installer/interpreter_start.hpp"
 #include "tests/support/headless.hpp"
+#include "tests/support/screen_texts.hpp"
 
 namespace pwk::install {
 namespace {
+
+// The installer's screen title.
+constexpr testing::Landmark kInstallationTitle{32, 6, "\xB5 INSTALLATION \xC6"};
 
 namespace fs = std::filesystem;
 using testing::HeadlessConsole;
@@ -105,13 +109,17 @@ class InstallerTest : public ::testing::Test {
     host::DriveMap drives;
     drives.SetRoot('C', c_root.empty() ? drive_c_ : c_root);
     drives.SetRoot('D', drive_d_);
-    return Installation(h.console, clock_, drives);
+    // The interpreter as the test has set COMSPEC before.
+    std::string unused_error;
+    host::Settings settings = host::ReadEverySetting(host::EnvironmentValue, unused_error);
+    settings.drives = drives;
+    return Installation(h.console, clock_, std::move(settings));
   }
 
   std::string base_, drive_c_, drive_d_;
   fs::path old_cwd_;
   std::vector<std::string> mounts_;
-  const host::FixedClock clock_{testing::kTestDay};
+  const FixedClock clock_{testing::kTestDay};
   SavedVariable comspec_{"COMSPEC"};
 };
 
@@ -119,11 +127,11 @@ TEST_F(InstallerTest, DriveQuestionScreen) {
   HeadlessConsole h;
   Installation setup = Setup(h);
   DrawDriveQuestion(setup);
-  EXPECT_EQ(h.Text(30, 2, 11), "PLATTERWICK");
+  testing::ExpectShown(h, testing::kProgramTitle);
   EXPECT_EQ(h.At(30, 2).attr, (Attribute{kWhite, kBlue, false}));
   EXPECT_EQ(h.At(1, 1).attr.bg, kBlue);
   for (int row : {23, 24, 25}) EXPECT_EQ(h.At(80, row).attr.bg, kBlack) << row;
-  EXPECT_EQ(h.Text(7, 25, 21), "Monday, March 2, 2026");  // the fixed clock's day
+  testing::ExpectShown(h, testing::kTestDayFooter);  // the fixed clock's day
   EXPECT_EQ(h.At(7, 25).attr, (Attribute{kWhite, kBlack, false}));
   // The box, and the frame one column and one row wider.
   EXPECT_EQ(h.At(20, 7).attr.bg, kCyan);
@@ -134,7 +142,7 @@ TEST_F(InstallerTest, DriveQuestionScreen) {
   EXPECT_EQ(h.At(19, 16).ch, kBoxBottomLeft);
   EXPECT_EQ(h.At(67, 16).ch, kBoxBottomRight);
   EXPECT_EQ(h.At(19, 11).ch, kBoxVertical);
-  EXPECT_EQ(h.Text(32, 6, 16), "\xB5 INSTALLATION \xC6");
+  testing::ExpectShown(h, kInstallationTitle);
   // The questions start left of the frame and cover its edge.
   EXPECT_EQ(h.Text(18, 8, 35), "Enter Destination Drive (C) or (D):");
   EXPECT_EQ(h.At(19, 8).attr, (Attribute{kYellow, kCyan, false}));
@@ -228,10 +236,10 @@ TEST_F(InstallerTest, InstallsOnTheChosenDrive) {
     EXPECT_EQ(h.Text(28, 20, 26), "\xB5 Hit any key to continue\xC6");
     EXPECT_EQ(h.At(28, 20).attr, (Attribute{kWhite, kCyan, false}));
     EXPECT_EQ(h.At(27, 20).attr.bg, kBlue);
-    EXPECT_EQ(h.Text(30, 2, 11), "PLATTERWICK");
+    testing::ExpectShown(h, testing::kProgramTitle);
     const Date today = clock_.Today();
-    const std::string date_line = std::string(WeekdayNames[today.weekday]) + ", " +
-                                  std::string(MonthNames[today.month]) + " " +
+    const std::string date_line = std::string(kWeekdayNames[today.weekday]) + ", " +
+                                  std::string(kMonthNames[today.month]) + " " +
                                   std::to_string(today.day) + ", " + std::to_string(today.year);
     EXPECT_EQ(h.Text(7, 25, static_cast<int>(date_line.size()) + 1), date_line + " ");
     fs::current_path(old_cwd_);
@@ -343,7 +351,7 @@ TEST_F(InstallerTest, CopyScreenShowsTheInterpreterFromTheCursor) {
   CopyProgramFiles(setup, "C:\\PWK");
   EXPECT_EQ(h.Text(1, 2, 80), std::string(80, ' '));  // no title on this screen
   EXPECT_EQ(h.At(1, 25).attr.bg, kBlue);              // nor a footer
-  EXPECT_EQ(h.Text(32, 6, 16), "\xB5 INSTALLATION \xC6");
+  testing::ExpectShown(h, kInstallationTitle);
   EXPECT_EQ(h.Text(17, 8, 16), "Copying files...");
   EXPECT_EQ(h.At(17, 8).attr, (Attribute{kWhite, kCyan, false}));
   EXPECT_EQ(h.Text(17, 10, 25), "        1 file(s) copied ");
@@ -429,16 +437,14 @@ TEST_F(InstallerTest, CompletionFollowsAFailedStart) {
   EXPECT_EQ(fs::current_path(), fs::canonical(drive_c_ + "/PWK"));
 }
 
-TEST_F(InstallerTest, StartSplitsAtBlanksAndReadsComspecEachTime) {
+TEST_F(InstallerTest, StartSplitsAtBlanksAndTakesTheInterpreterGivenEachTime) {
   std::string first = Script("first.sh", "echo first \"$#\" \"$1\" \"$2\" >> " + Log());
   std::string second = Script("second.sh", "pwd -P >> " + Log() + "; exit 4");
-  ::setenv("COMSPEC", first.c_str(), 1);
   HeadlessConsole h;
   StartOutcome one =
-      StartInterpreter(h.console, "/C  Copy", InterpreterOutput::kStraightToTerminal);
-  ::setenv("COMSPEC", second.c_str(), 1);
-  StartOutcome two =
-      StartInterpreter(h.console, "/C DIR/W", InterpreterOutput::kStraightToTerminal, base_);
+      StartInterpreter(h.console, first, "/C  Copy", InterpreterOutput::kStraightToTerminal);
+  StartOutcome two = StartInterpreter(h.console, second, "/C DIR/W",
+                                      InterpreterOutput::kStraightToTerminal, base_);
   EXPECT_TRUE(one.started && one.succeeded);
   EXPECT_TRUE(two.started);
   EXPECT_FALSE(two.succeeded);
@@ -459,7 +465,8 @@ TEST_F(InstallerTest, InterruptGoesToTheInterpreterUnderTheSystemsHandling) {
     sigaction(SIGINT, nullptr, &during);
     EXPECT_EQ(during.sa_handler, SIG_IGN);  // this program waits it out
     h.console.MoveTo(1, 1);
-    StartOutcome outcome = StartInterpreter(h.console, "/C", InterpreterOutput::kIntoConsole);
+    StartOutcome outcome =
+        StartInterpreter(h.console, setup.settings.comspec, "/C", InterpreterOutput::kIntoConsole);
     EXPECT_TRUE(outcome.started);
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_EQ(h.Row(1).find("survived"), std::string::npos);
@@ -475,7 +482,9 @@ TEST_F(InstallerTest, InterruptGoesToTheInterpreterUnderTheSystemsHandling) {
     HeadlessConsole h;
     Installation setup = Setup(h);
     h.console.MoveTo(1, 1);
-    EXPECT_TRUE(StartInterpreter(h.console, "/C", InterpreterOutput::kIntoConsole).succeeded);
+    EXPECT_TRUE(
+        StartInterpreter(h.console, setup.settings.comspec, "/C", InterpreterOutput::kIntoConsole)
+            .succeeded);
     EXPECT_EQ(h.Text(1, 1, 8), "survived");
   }
   sigaction(SIGINT, &before, nullptr);
@@ -486,7 +495,7 @@ TEST_F(InstallerTest, RelativeDriveRootsAreFixedAtTheStart) {
   fs::current_path(base_);
   ::setenv("PWK_DRIVE_C", "drive_c", 1);
   ::setenv("PWK_DRIVE_D", "/elsewhere/d", 1);
-  AnchorDriveRoots();
+  AnchorDriveRoots(host::EnvironmentValue);
   EXPECT_EQ(fs::path(std::getenv("PWK_DRIVE_C")), fs::current_path() / "drive_c");
   EXPECT_STREQ(std::getenv("PWK_DRIVE_D"), "/elsewhere/d");
 }

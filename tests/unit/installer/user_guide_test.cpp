@@ -11,8 +11,9 @@
 #include "console/dos_keys.hpp"
 #include "host/host_paths.hpp"
 #include "tests/support/headless.hpp"
+#include "tests/support/screen_texts.hpp"
 
-namespace pwk::readme {
+namespace pwk::install {
 namespace {
 
 using testing::HeadlessConsole;
@@ -105,7 +106,7 @@ TEST(UserGuideScreen, AnyKeyTurnsThePageAndEscEnds) {
     EXPECT_THROW(ShowUserGuide(h.console, text), OutOfKeys);
     EXPECT_EQ(h.Text(2, 4, 10), "first page");
     EXPECT_EQ(h.At(2, 4).attr, (Attribute{kWhite, kBlue, false}));
-    EXPECT_EQ(h.Text(30, 2, 11), "PLATTERWICK");
+    testing::ExpectShown(h, testing::kProgramTitle);
     EXPECT_EQ(h.Text(3, 25, 11), "Page 1 of 3");
     EXPECT_EQ(h.At(3, 25).attr, (Attribute{kWhite, kBlack, false}));
     EXPECT_EQ(h.Text(45, 25, 31), "Any key = next page   Esc = end");
@@ -134,4 +135,4 @@ TEST(UserGuideScreen, AnyKeyTurnsThePageAndEscEnds) {
 }
 
 }  // namespace
-}  // namespace pwk::readme
+}  // namespace pwk::install

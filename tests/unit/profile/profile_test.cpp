@@ -10,11 +10,16 @@
 #include "profile/initialization_menu.hpp"
 #include "profile/owner_profile.hpp"
 #include "tests/support/headless.hpp"
+#include "tests/support/screen_texts.hpp"
 
 namespace pwk {
 namespace {
 
 using testing::RunsToTheEnd;
+
+// The choice bar under the fields, and the line that says how to leave.
+constexpr testing::Landmark kChoiceBar{33, 18, "Save   Modify   >>>"};
+constexpr testing::Landmark kMustSave{29, 23, "You must Save To Exit"};
 
 // What the first pass types, in its order: Name, Street, City/Town, Apt, State, ZipCode.
 constexpr std::string_view kTyped = "jane owner\r12 elm st\rspringfield\r4b\ril\r62701\r";
@@ -62,29 +67,28 @@ TEST_F(ProfileTest, ScreenAfterTheFirstPassShowsTheUpcasedValues) {
   EXPECT_EQ(screen.At(24, 5), (Cell{'*', {kWhite, kBlue, true}}));
   EXPECT_EQ(screen.At(55, 5), (Cell{'*', {kWhite, kBlue, true}}));
   EXPECT_EQ(screen.Text(26, 5, 28), "Please enter ALL information");
-  struct Shown {
-    int column, row;
-    std::string label_or_value;
-    Attribute attr;
-  };
   const Attribute label{kBlue, kCyan, false};
   const Attribute value{kWhite, kCyan, false};
-  const Shown shown[] = {
-      {19, 9, "Name:", label},       {25, 9, "JANE OWNER ", value}, {19, 11, "Street:", label},
-      {27, 11, "12 ELM ST ", value}, {19, 13, "City/Town:", label}, {30, 13, "SPRINGFIELD ", value},
-      {50, 13, "Apt:", label},       {55, 13, "4B ", value},        {19, 15, "State:", label},
-      {26, 15, "IL ", value},        {37, 15, "ZipCode:", label},   {46, 15, "62701 ", value},
-  };
-  for (const Shown& s : shown) {
-    EXPECT_EQ(screen.Text(s.column, s.row, s.label_or_value.size()), s.label_or_value);
-    EXPECT_EQ(screen.At(s.column, s.row).attr, s.attr) << s.label_or_value;
-  }
+  testing::ExpectTexts(screen, {
+                                   {19, 9, "Name:", label},
+                                   {25, 9, "JANE OWNER ", value},
+                                   {19, 11, "Street:", label},
+                                   {27, 11, "12 ELM ST ", value},
+                                   {19, 13, "City/Town:", label},
+                                   {30, 13, "SPRINGFIELD ", value},
+                                   {50, 13, "Apt:", label},
+                                   {55, 13, "4B ", value},
+                                   {19, 15, "State:", label},
+                                   {26, 15, "IL ", value},
+                                   {37, 15, "ZipCode:", label},
+                                   {46, 15, "62701 ", value},
+                               });
   EXPECT_EQ(screen.Text(16, 22, 51), "(Make Selection by entering the Highlighted Letter)");
-  EXPECT_EQ(screen.Text(33, 18, 19), "Save   Modify   >>>");
+  testing::ExpectShown(screen, kChoiceBar);
   EXPECT_EQ(screen.At(33, 18).attr, (Attribute{kRed, kCyan, false}));
   EXPECT_EQ(screen.At(40, 18).attr, (Attribute{kRed, kCyan, false}));
   EXPECT_EQ(screen.At(34, 18).attr, label);
-  EXPECT_EQ(screen.Text(29, 23, 21), "You must Save To Exit");
+  testing::ExpectShown(screen, kMustSave);
   EXPECT_EQ(screen.At(29, 23).attr, (Attribute{kWhite, kBlue, true}));
   EXPECT_EQ(screen.console.Viewport(), (Rect{1, 1, 80, 25}));
   EXPECT_EQ(screen.console.CursorColumn(), 52);
@@ -169,14 +173,14 @@ TEST_F(ProfileTest, ModifyIgnoresOtherKeysUntilAFieldIsChosen) {
   EXPECT_EQ(screen.Text(30, 13, 17), "boston           ");
   EXPECT_EQ(screen.Text(19, 19, 46), std::string(46, ' '));         // the prompt is gone
   EXPECT_EQ(screen.At(19, 13), (Cell{'C', {kRed, kCyan, false}}));  // still red
-  EXPECT_EQ(screen.Text(33, 18, 19), "Save   Modify   >>>");
+  testing::ExpectShown(screen, kChoiceBar);
 }
 
 TEST_F(ProfileTest, OnlySaveLeavesTheChoiceLoop) {
   screen.Type(kTyped).Press(kEsc).Type("0x").Press(kEsc).PressExtended(kScanF1);
   ASSERT_FALSE(RunsToTheEnd([&] { FirstRunMenu(cat); }));
   EXPECT_EQ(Config(), "");
-  EXPECT_EQ(screen.Text(29, 23, 21), "You must Save To Exit");
+  testing::ExpectShown(screen, kMustSave);
 }
 
 TEST_F(ProfileTest, ExitPhaseRestoresTheLabelsAndOffersEsc) {
@@ -236,8 +240,8 @@ TEST_F(ProfileTest, FromTheMainMenuEscOrZeroAtTheChoiceBarLeavesTheProfileAsItWa
 TEST_F(ProfileTest, FromTheMainMenuTheChoiceBarIsDrawnAsAtTheFirstRun) {
   screen.Type(kTyped);
   ASSERT_FALSE(RunsToTheEnd([&] { MainMenuVisit(cat); }));
-  EXPECT_EQ(screen.Text(33, 18, 19), "Save   Modify   >>>");
-  EXPECT_EQ(screen.Text(29, 23, 21), "You must Save To Exit");
+  testing::ExpectShown(screen, kChoiceBar);
+  testing::ExpectShown(screen, kMustSave);
   EXPECT_EQ(screen.At(29, 23).attr, (Attribute{kWhite, kBlue, true}));
   EXPECT_EQ(screen.Text(6, 24, 10), std::string(10, ' '));
   EXPECT_EQ(screen.console.CursorColumn(), 52);

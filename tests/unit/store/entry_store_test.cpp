@@ -96,6 +96,26 @@ class EntryStoreTest : public ::testing::Test {
   Entries LoadFile(StoreUse use = StoreUse::kWriteBack) {
     return Loaded(LoadCollection(cat, media, StoreClearing::kEmpty, nullptr, use));
   }
+  // The entries a skim hands on, with the leads it gives them checked against their
+  // artists as they stand in the file (cut to the width, which keeps the first two).
+  Entries SkimFile() {
+    struct Recorder : SkimWatcher {
+      void Skimmed(const SkimWindow& window) override {
+        EXPECT_EQ(window.First(), static_cast<int>(seen.size()) + 1);
+        for (int i = 0; i < window.Count(); ++i) {
+          const std::string_view artist = window.Artist(i);
+          const int first = artist.size() > 0 ? static_cast<uint8_t>(artist[0]) : ' ';
+          const int second = artist.size() > 1 ? static_cast<uint8_t>(artist[1]) : ' ';
+          EXPECT_EQ(window.Leads()[i], first << 8 | second);
+          seen.emplace_back(std::string(artist), std::string(window.Title(i)));
+        }
+      }
+      Entries seen;
+    } recorder;
+    const int count = SkimCollection(cat, media, recorder);
+    EXPECT_EQ(count, static_cast<int>(recorder.seen.size()));
+    return recorder.seen;
+  }
 
   testing::HeadlessConsole console;
   testing::TempDrive drive;
@@ -109,6 +129,8 @@ TEST_F(EntryStoreTest, LoadsEachFileByTheReadingRules) {
     drive.Write("CDDATA.DAT", c.bytes);
     EXPECT_EQ(LoadFile(StoreUse::kWriteBack), c.loaded) << "read in";
     EXPECT_EQ(LoadFile(StoreUse::kReadOnly), c.loaded) << "mapped";
+    EXPECT_EQ(LoadFile(StoreUse::kReadFew), c.loaded) << "mapped, pages let go";
+    EXPECT_EQ(SkimFile(), c.loaded) << "skimmed";
     EXPECT_EQ(CountCollection(cat, media.file), static_cast<long>(c.loaded.size()));
   }
 }
@@ -141,7 +163,7 @@ TEST_F(EntryStoreTest, AppendIsRefusedWhereTheFileWouldHoldMoreThanTheLimit) {
     EXPECT_EQ(drive.Read("CDDATA.DAT"), c.after_append);
   }
   std::string full;
-  for (int i = 0; i < MaxEntries; ++i) full += "A\r\nT\r\n";
+  for (int i = 0; i < host::kDefaultMaxEntries; ++i) full += "A\r\nT\r\n";
   drive.Write("CDDATA.DAT", full);
   EXPECT_FALSE(AppendEntry(cat, media, {"NEW", "ONE"}));
   EXPECT_EQ(drive.Read("CDDATA.DAT"), full);
@@ -244,7 +266,7 @@ TEST_F(EntryStoreTest, MoreThanFiveHundredEntriesAllComeBackFromARewrite) {
   // The next load of a small file is back to the 500 slots.
   drive.Write("CDDATA.DAT", "A\r\nT\r\n");
   LoadCollection(cat, media, StoreClearing::kEmpty);
-  EXPECT_EQ(cat.store.Capacity(), MaxEntries);
+  EXPECT_EQ(cat.store.Capacity(), host::kDefaultMaxEntries);
 }
 
 TEST_F(EntryStoreTest, TheClearingsFillTheSlotsPastTheCount) {
@@ -377,6 +399,20 @@ TEST_F(EntryStoreTest, LargeFilesLoadByTheSameRulesAcrossTheReadBuffer) {
     ASSERT_TRUE(LoadFile(StoreUse::kReadOnly) == expected) << "round " << round << ", mapped";
     ASSERT_EQ(CountCollection(cat, media.file), static_cast<long>(expected.size()))
         << "round " << round;
+  }
+  // Files of several of the pieces a mapped load or a skim lets go of behind it, with
+  // lines across where one piece ends and the next begins.
+  for (int round = 0; round < 3; ++round) {
+    std::string file;
+    const size_t size = 900000 + random() % 300000;
+    while (file.size() < size) {
+      file.append(random() % 70, static_cast<char>('A' + random() % 26));
+      file += ends[random() % std::size(ends)];
+    }
+    drive.Write("CDDATA.DAT", file);
+    const Entries expected = ReadByTheRules(file);
+    ASSERT_TRUE(LoadFile(StoreUse::kReadFew) == expected) << "round " << round << ", let go";
+    ASSERT_TRUE(SkimFile() == expected) << "round " << round << ", skimmed";
   }
 }
 

@@ -8,6 +8,7 @@
 #include "host/printer.hpp"
 #include "store/media.hpp"
 #include "tests/support/headless.hpp"
+#include "tests/support/screen_texts.hpp"
 #include "wishlist/wish_list_menu.hpp"
 
 namespace pwk {
@@ -20,6 +21,9 @@ using testing::TempDrive;
 constexpr const char* kCollectionFiles[] = {"CDDATA.DAT", "CTDATA.DAT", "ALDATA.DAT", "ETDATA.DAT"};
 const std::string kWishes = "ABBA\r\nWATERLOO\r\nU2\r\nWAR\r\n";
 const std::string kDiscs = "U2\r\nWAR\r\n";
+// The menu's title, and the media line of its screens.
+constexpr testing::Landmark kMenuTitle{25, 2, " Wish List Selection Screen"};
+constexpr testing::Landmark kWishMedia{3, 23, "Media: Wish List"};
 
 class WishListTest : public ::testing::Test {
  protected:
@@ -38,33 +42,24 @@ class WishListTest : public ::testing::Test {
 
 TEST_F(WishListTest, Layout) {
   EXPECT_THROW(WishListMenu(cat), OutOfKeys);
-  const struct {
-    int column, row;
-    std::string text;
-    int fg, bg;
-  } looks[] = {
-      {25, 2, " Wish List Selection Screen", kBlue, kLightGrey},
-      {19, 7, "N", kBlue, kMagenta},
-      {20, 7, "ew entry", kWhite, kMagenta},
-      {48, 7, "V", kBlue, kMagenta},
-      {49, 7, "iew Wish List", kWhite, kMagenta},
-      {19, 9, "P", kBlue, kMagenta},
-      {20, 9, "rint Wish List", kWhite, kMagenta},
-      {48, 9, "E", kBlue, kMagenta},
-      {49, 9, "dit/Delete entry", kWhite, kMagenta},
-      {7, 15, "The wish list is a collection of Artists/Titles of CDs, Albums, or", kYellow, kBlue},
-      {5, 16, "tapes that you want to eventually purchase.", kYellow, kBlue},
-      {1, 23, "Esc", kRed, kBlack},
-      {5, 23, "= Exit", kWhite, kBlack},
-      {7, 25, "Monday, March 2, 2026", kWhite, kBlack},
-  };
-  for (const auto& look : looks) {
-    SCOPED_TRACE(look.text);
-    EXPECT_EQ(h.Text(look.column, look.row, static_cast<int>(look.text.size())), look.text);
-    for (int i = 0; i < static_cast<int>(look.text.size()); ++i)
-      EXPECT_EQ(h.At(look.column + i, look.row).attr,
-                (Attribute{static_cast<uint8_t>(look.fg), static_cast<uint8_t>(look.bg), false}));
-  }
+  testing::ExpectTexts(
+      h, {
+             {25, 2, " Wish List Selection Screen", kBlue, kLightGrey},
+             {19, 7, "N", kBlue, kMagenta},
+             {20, 7, "ew entry", kWhite, kMagenta},
+             {48, 7, "V", kBlue, kMagenta},
+             {49, 7, "iew Wish List", kWhite, kMagenta},
+             {19, 9, "P", kBlue, kMagenta},
+             {20, 9, "rint Wish List", kWhite, kMagenta},
+             {48, 9, "E", kBlue, kMagenta},
+             {49, 9, "dit/Delete entry", kWhite, kMagenta},
+             {7, 15, "The wish list is a collection of Artists/Titles of CDs, Albums, or", kYellow,
+              kBlue},
+             {5, 16, "tapes that you want to eventually purchase.", kYellow, kBlue},
+             {1, 23, "Esc", kRed, kBlack},
+             {5, 23, "= Exit", kWhite, kBlack},
+             {7, 25, "Monday, March 2, 2026", kWhite, kBlack},
+         });
   const struct {
     int column, row;
     uint8_t ch;
@@ -102,7 +97,7 @@ TEST_F(WishListTest, UnknownKeysOnlyRepaint) {
   h.Type("Ss123456789xZ ").Press(kEnter).PressExtended(kScanUp).PressExtended(kScanF1).Press(kEsc);
   WishListMenu(cat);
   EXPECT_TRUE(h.keys.keys.empty());
-  EXPECT_EQ(h.Text(25, 2, 27), " Wish List Selection Screen");
+  testing::ExpectShown(h, kMenuTitle);
   EXPECT_EQ(drive.Read("WISHFILE.DAT"), kWishes);
   ExpectCollectionsUntouched();
 }
@@ -122,7 +117,7 @@ TEST_F(WishListTest, NewViewAndPrintWorkOnTheWishFile) {
     HeadlessConsole& v = h.Fresh();
     v.Press('V');
     EXPECT_THROW(WishListMenu(cat), OutOfKeys);  // at the view's end prompt
-    EXPECT_EQ(v.Text(3, 23, 16), "Media: Wish List");
+    testing::ExpectShown(v, kWishMedia);
     EXPECT_EQ(v.Text(3, 7, 4), "ABBA");
     EXPECT_EQ(v.Text(3, 8, 10), "PINK FLOYD");
   }
@@ -156,7 +151,10 @@ TEST_F(WishListTest, EditWorksOnTheWishFile) {
     WishListMenu(cat);
     EXPECT_TRUE(fresh.keys.keys.empty());
     EXPECT_EQ(drive.Read("WISHFILE.DAT"), "ABBA\r\nWATERLOO\r\n");
-    EXPECT_EQ(fresh.Text(25, 2, 27), " Wish List Selection Screen") << "the menu was not redrawn";
+    {
+      SCOPED_TRACE("the menu was not redrawn");
+      testing::ExpectShown(fresh, kMenuTitle);
+    }
     ExpectCollectionsUntouched();
   }
 }
