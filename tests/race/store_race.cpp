@@ -413,7 +413,10 @@ int AddRace(const Options& options) {
   }
   const int workers = options.processes + options.adders;
   const Tally tally = Check(path, root, workers, initial);
-  if (Names(root + "/PWK") != six) Fail("something besides the six data files is in \\PWK");
+  // The lock file stays from the first save on.
+  std::vector<std::string> listed = Names(root + "/PWK");
+  std::erase(listed, pwk::host::kLockFileName);
+  if (listed != six) Fail("something besides the six data files and the lock file is in \\PWK");
   for (const std::string& name : six)
     if (name != "CDDATA.DAT" && !ReadFile(root + "/PWK/" + name).empty())
       Fail(name + " was changed");
