@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "exchange/subcommands.hpp"
+#include "host/data_lock.hpp"
 #include "host/replacement_file.hpp"
 #include "store/entry_store.hpp"
 #include "tests/support/headless.hpp"
@@ -95,6 +96,7 @@ TEST(ImportKilled, AtEveryStepItIsAllOrNothingAfterTheNextWriter) {
     for (const Collection& c : kChanged)
       EXPECT_EQ(drive.Read(c.name), is_new ? c.after : c.before) << c.name;
     std::vector<std::string> expected = kDataFiles;
+    expected.push_back(host::kLockFileName);  // made by the first save, kept
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Listing(drive.Root() + "/PWK"), expected);
     all_new += is_new;
