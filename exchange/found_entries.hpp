@@ -1,0 +1,34 @@
+#pragma once
+// Entries found across the five data files, each pointing into its file's loaded store,
+// and written as aligned columns.
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "exchange/command_io.hpp"
+#include "store/entry_store.hpp"
+
+namespace pwk::exchange {
+
+// The media's place in kMenuOrder and the slot in that media's store.
+struct FoundEntry {
+  size_t media;
+  int slot;
+};
+
+// One store for each media of kMenuOrder.
+using MenuStores = std::array<EntryStore, 5>;
+
+// Lines of "media  artist  title" (or "artist  title" without the media), each column as
+// wide as its widest text (one glyph a code page 437 byte), indented by `indent`, without
+// blanks at the end. Written in large pieces, so many entries take no more memory than a
+// few.
+struct Columns {
+  size_t indent = 0;
+  bool media = true;
+};
+void WriteAlignedEntries(const MenuStores& stores, const std::vector<FoundEntry>& found,
+                         Columns columns, Output& output);
+
+}  // namespace pwk::exchange
