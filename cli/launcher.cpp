@@ -13,7 +13,7 @@
 #include "host/host_paths.hpp"
 #include "host/process_spawn.hpp"
 
-namespace pwk::launcher {
+namespace pwk::cli {
 
 namespace fs = std::filesystem;
 
@@ -109,7 +109,7 @@ fs::path ProgramsFolder(const fs::path& program) {
   return {};
 }
 
-int Launch(char drive, host::Settings settings) {
+int InstallThenStart(char drive, host::Settings settings) {
   host::DriveMap& drives = settings.drives;
   std::error_code ec;
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
@@ -144,4 +144,4 @@ int Launch(char drive, host::Settings settings) {
   return 1;
 }
 
-}  // namespace pwk::launcher
+}  // namespace pwk::cli

@@ -7,7 +7,7 @@
 
 #include "host/settings.hpp"
 
-namespace pwk::launcher {
+namespace pwk::cli {
 
 // The folder that holds PWK.EXE, INSTALL.EXE, README.EXE and COMMAND.COM for a platterwick
 // program at `program`: beside it (the build's dist folder, an unpacked archive), else
@@ -25,6 +25,6 @@ std::string NotInstalledMessage(const host::DriveMap& drives, char drive);
 // no \PWK, then replaces this process with PWK.EXE in the first \PWK found. Returns only
 // when that cannot be done: the exit status. The programs get the environment that this
 // one was started with, but for the drive roots, made absolute.
-int Launch(char drive, host::Settings settings);
+int InstallThenStart(char drive, host::Settings settings);
 
-}  // namespace pwk::launcher
+}  // namespace pwk::cli

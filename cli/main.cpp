@@ -50,5 +50,5 @@ int main(int argc, char** argv) {
       pwk::host::ReadEverySetting(pwk::host::EnvironmentValue, settings_error);
   return pwk::cli::RunCommandLine(
       argc, argv, kSubcommands, settings, settings_error,
-      [&](char drive) { return pwk::launcher::Launch(drive, settings); });
+      [&](char drive) { return pwk::cli::InstallThenStart(drive, settings); });
 }

@@ -1,5 +1,7 @@
 #include "collections/view_collection.hpp"
 
+#include <optional>
+
 #include "collections/view_order.hpp"
 #include "console/console.hpp"
 #include "console/dos_keys.hpp"
@@ -72,16 +74,54 @@ bool PagePrompt(Console& con) {
   }
 }
 
+// What the view lists. The first page comes from a skim of the file, which keeps only
+// the entries that page needs (and one more, to know whether another page follows); the
+// whole store and its order are made only when the user pages on past it.
+class ViewedEntries {
+ public:
+  ViewedEntries(Catalogue& cat, const MediaType& media) : cat_(cat), media_(media) {
+    FirstEntries first(kPageRows + 1);
+    const int count = SkimCollection(cat, media, first);
+    const int chosen = first.Fill(page_);
+    page_order_.Start(chosen);
+    partial_ = chosen < count;
+  }
+  const EntryStore& Store() const { return whole_ ? cat_.store : page_; }
+  int Next() { return whole_ ? whole_->Next() : page_order_.Next(); }
+  // Past the first page: the entry after the `shown` first ones, as the whole order
+  // lists it (the same entry the first page's order has just handed out).
+  int GoOnPast(int shown, int step) {
+    if (!partial_ || whole_) return step;
+    // The order watches the load, so the entries of the first keys are ready as soon as
+    // the file is read.
+    whole_.emplace(cat_.store);
+    whole_->Start(
+        LoadCollection(cat_, media_, StoreClearing::kEmpty, &*whole_, StoreUse::kReadFew));
+    // The group marks up to that entry were given with the first page's.
+    for (int listed = 0; (step = whole_->Next()) != ViewOrder::kListed;)
+      if (step != ViewOrder::kGroupDone && listed++ == shown) break;
+    return step;
+  }
+
+ private:
+  Catalogue& cat_;
+  const MediaType& media_;
+  EntryStore page_;
+  ViewOrder page_order_{page_};
+  bool partial_ = false;
+  std::optional<ViewOrder> whole_;
+};
+
 // Lists the entries page by page; the notice follows every first character's group.
-void ScanAndShow(Console& con, const EntryStore& store, ViewOrder& order) {
+void ScanAndShow(Console& con, ViewedEntries& entries) {
   int page_row = 0;
-  for (int step; (step = order.Next()) != ViewOrder::kListed;) {
+  for (int step; (step = entries.Next()) != ViewOrder::kListed;) {
     if (step == ViewOrder::kGroupDone) {
       PleaseWait(con);
       continue;
     }
     if (page_row < kPageRows) {
-      ShowEntry(con, store, step, page_row++);
+      ShowEntry(con, entries.Store(), step, page_row++);
       continue;
     }
     if (!PagePrompt(con)) {
@@ -89,10 +129,16 @@ void ScanAndShow(Console& con, const EntryStore& store, ViewOrder& order) {
       PaintBlock(con, 2, 7, 79, 22, kBlack);
       return;
     }
+    step = entries.GoOnPast(kPageRows, step);
     con.SetForeground(kWhite);
+    if (step == ViewOrder::kListed) {
+      // The file lost entries since the first page was chosen: nothing is left to list.
+      PaintBlock(con, 2, 7, 79, 22, kBlack);
+      return;
+    }
     PaintBlock(con, 1, 24, 79, 24, kBlue);
     PaintBlock(con, 2, 7, 79, 22, kBlack);
-    ShowEntry(con, store, step, 0);
+    ShowEntry(con, entries.Store(), step, 0);
     page_row = 1;
   }
 }
@@ -108,10 +154,10 @@ void EndPromptTexts(Console& con) {
 void ViewCollection(Catalogue& cat, const MediaType& media) {
   Console& con = cat.console;
   DrawViewScreen(con, cat.start_date, media.display_name);
-  // The order watches the load, so the first page is ready as soon as the file is read.
-  ViewOrder order(cat.store);
-  order.Start(LoadCollection(cat, media, StoreClearing::kEmpty, &order, StoreUse::kReadOnly));
-  ScanAndShow(con, cat.store, order);
+  {
+    ViewedEntries entries(cat, media);
+    ScanAndShow(con, entries);
+  }
   con.SetForeground(kWhite);
   PaintBlock(con, 1, 24, 79, 24, kBlue);
   do EndPromptTexts(con);

@@ -302,4 +302,42 @@ void ViewOrder::SortIntoBatch(std::vector<Ranked>& entries) {
   }
 }
 
+void FirstEntries::Skimmed(const SkimWindow& window) {
+  const uint16_t* const rank_of_key = TheRanks().of_key.data();
+  const uint16_t* const leads = window.Leads();
+  // Once enough are chosen, few entries rank below the last of them: one compare each.
+  int worst = worst_;
+  for (int i = 0; i < window.Count(); ++i) {
+    const uint16_t rank = rank_of_key[leads[i]];
+    if (rank >= worst) continue;
+    Choose(rank, window.First() + i, window.Artist(i), window.Title(i));
+    worst = worst_;
+  }
+}
+
+void FirstEntries::Choose(uint16_t rank, int entry, std::string_view artist,
+                          std::string_view title) {
+  if (wanted_ == 0) return;
+  // After those of its rank: they came earlier in the file.
+  const auto at = std::upper_bound(chosen_.begin(), chosen_.end(), rank,
+                                   [](uint16_t r, const Chosen& c) { return r < c.rank; });
+  chosen_.insert(at, Chosen{rank, entry, std::string(artist), std::string(title)});
+  if (chosen_.size() > wanted_) chosen_.pop_back();
+  if (chosen_.size() == wanted_) worst_ = chosen_.back().rank;
+}
+
+int FirstEntries::Fill(EntryStore& store) const {
+  std::vector<const Chosen*> in_file_order;
+  for (const Chosen& chosen : chosen_) in_file_order.push_back(&chosen);
+  std::sort(in_file_order.begin(), in_file_order.end(),
+            [](const Chosen* a, const Chosen* b) { return a->entry < b->entry; });
+  store.Clear({});
+  int count = 0;
+  for (const Chosen* chosen : in_file_order) {
+    store.Insert(count + 1, count, chosen->artist, chosen->title);
+    ++count;
+  }
+  return count;
+}
+
 }  // namespace pwk

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,7 +29,7 @@ inline constexpr int kViewCodes = kViewLastCode - kViewFirstCode + 1;  // 59
 // usual size) and counts the others, so the first page costs no pass of its own. Later
 // keys are found a batch at a time, each batch by one pass over the entries. No list of
 // every entry of a large collection is ever made.
-class ViewOrder : public LoadWatcher {
+class ViewOrder final : public LoadWatcher {
  public:
   static constexpr int kGroupDone = 0;
   static constexpr int kListed = -1;
@@ -96,6 +98,33 @@ class ViewOrder : public LoadWatcher {
   // A key of more entries than a batch holds is not batched: its entries are found by
   // scanning the slots on from the one handed out last.
   int scan_at_ = 0;
+};
+
+// The entries that the view lists first, chosen while a skim of the file goes through it
+// (as a bounded selection: the first `wanted` in the view's order, by key, then file
+// order), so the first page needs no slot for every entry. A ViewOrder over a store of
+// these alone lists them as the whole order lists its first `wanted`, with the same group
+// marks before each.
+class FirstEntries final : public SkimWatcher {
+ public:
+  explicit FirstEntries(int wanted) : wanted_(static_cast<size_t>(wanted)) {}
+  void Skimmed(const SkimWindow& window) override;
+  // Puts the entries chosen into slots 1, 2, ... of the store, in file order; returns
+  // how many.
+  int Fill(EntryStore& store) const;
+
+ private:
+  struct Chosen {
+    uint16_t rank;
+    int entry;
+    std::string artist;
+    std::string title;
+  };
+  void Choose(uint16_t rank, int entry, std::string_view artist, std::string_view title);
+
+  size_t wanted_;
+  std::vector<Chosen> chosen_;  // by rank, then file order
+  int worst_ = 256 * 256;       // a rank an entry must be below to be chosen
 };
 
 }  // namespace pwk

@@ -39,5 +39,7 @@ struct AddingPoint {
   std::string_view tail;
 };
 AddingPoint SplitForAdding(std::string_view bytes);
+// The tail views the bytes given: a temporary would leave it dangling.
+AddingPoint SplitForAdding(std::string&& bytes) = delete;
 
 }  // namespace pwk::exchange

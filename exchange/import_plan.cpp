@@ -252,7 +252,9 @@ std::vector<FileBytes> ImportPlanner::Changes(const std::array<HeldFile, 5>& fil
     if (unwished) {
       // The wishes cut out of the list as it was, then its new lines after what is left.
       const std::string_view added(bytes.data() + head_[m], bytes.size() - head_[m]);
-      AddingPoint point = SplitForAdding(WithoutEntries(files[m], wish_gone_));
+      // The point's tail is a view into the kept bytes: they must outlive it.
+      const std::string kept = WithoutEntries(files[m], wish_gone_);
+      AddingPoint point = SplitForAdding(kept);
       std::string rest = std::move(point.head);
       rest.append(added);
       rest.append(point.tail);

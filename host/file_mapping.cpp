@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -53,7 +54,7 @@ void InstallHandler() {
 
 }  // namespace
 
-bool FileMapping::Map(int fd, size_t size) {
+bool FileMapping::Map(int fd, size_t size, Pages pages) {
   Reset();
   struct stat info;
   if (size == 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
@@ -63,7 +64,8 @@ bool FileMapping::Map(int fd, size_t size) {
     if (gRegions[i].end.load() == 0) free_region = i;
   if (free_region < 0) return false;
   // The pages are put in place at once: one call instead of a fault every few pages.
-  void* at = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  void* at = mmap(nullptr, size, PROT_READ,
+                  MAP_PRIVATE | (pages == Pages::kWhole ? MAP_POPULATE : 0), fd, 0);
   if (at == MAP_FAILED) return false;
   data_ = static_cast<const char*>(at);
   size_ = size;
@@ -72,6 +74,17 @@ bool FileMapping::Map(int fd, size_t size) {
   gRegions[region_].begin.store(reinterpret_cast<uintptr_t>(at));
   gRegions[region_].end.store(reinterpret_cast<uintptr_t>(at) + length_);
   return true;
+}
+
+void FileMapping::Release(size_t end) {
+  // In steps of 2 MiB: a call for every few pages would cost more than the pages.
+  constexpr size_t kStep = size_t{2} << 20;
+  const size_t whole = std::min(end, length_) & ~(gPageSize - 1);
+  if (data_ == nullptr || whole < released_ + kStep) return;
+  // The pages were never written: dropping them loses nothing, a later read maps the
+  // file's bytes again.
+  madvise(const_cast<char*>(data_) + released_, whole - released_, MADV_DONTNEED);
+  released_ = whole;
 }
 
 void FileMapping::Reset() {
@@ -83,6 +96,7 @@ void FileMapping::Reset() {
   size_ = 0;
   length_ = 0;
   region_ = -1;
+  released_ = 0;
 }
 
 }  // namespace pwk::host

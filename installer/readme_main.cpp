@@ -20,5 +20,5 @@ const pwk::ProgramInfo kInfo{
 int main(int argc, char** argv) {
   if (auto answered = pwk::AnswerInfoRequest(argc, argv, kInfo)) return *answered;
   return pwk::RunOnTerminal("README.EXE",
-                            [](pwk::Console& console) { pwk::readme::ShowUserGuide(console); });
+                            [](pwk::Console& console) { pwk::install::ShowUserGuide(console); });
 }

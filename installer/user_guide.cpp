@@ -6,7 +6,7 @@
 #include "console/dos_keys.hpp"
 #include "console/screen_kit.hpp"
 
-namespace pwk::readme {
+namespace pwk::install {
 
 namespace {
 constexpr char kPageBreak = '\f';
@@ -64,4 +64,4 @@ void ShowUserGuide(Console& con, std::string_view text) {
   con.ClearViewport();
 }
 
-}  // namespace pwk::readme
+}  // namespace pwk::install

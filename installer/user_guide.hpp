@@ -6,7 +6,7 @@
 
 #include "console/console.hpp"
 
-namespace pwk::readme {
+namespace pwk::install {
 
 // The guide's text, embedded from installer/user_guide.txt at build time. A line that
 // holds a single form feed (12) starts a new page.
@@ -24,4 +24,4 @@ void DrawGuidePage(Console& con, const Page& page, int index, int count);
 // Shows the pages one after another; any key turns the page, Esc ends.
 void ShowUserGuide(Console& con, std::string_view text = kUserGuide);
 
-}  // namespace pwk::readme
+}  // namespace pwk::install

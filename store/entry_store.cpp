@@ -223,10 +223,15 @@ int EntryStore::Load(const std::string& host_path, LoadWatcher* watcher, StoreUs
   size_t count = 0;
   const size_t size = file.SizeHint();
   if (size > kLargestFile) file.Refuse(EFBIG);
-  if (use == StoreUse::kReadOnly && b.mapped.Map(file.Descriptor(), size)) {
+  const bool few = use == StoreUse::kReadFew;
+  if (use != StoreUse::kWriteBack &&
+      b.mapped.Map(file.Descriptor(), size,
+                   few ? host::FileMapping::Pages::kAsRead : host::FileMapping::Pages::kWhole)) {
     for (size_t end = 0; end < size && scanner.DataEnd() == host::RecordScanner::kNoEnd;) {
       end = std::min(size, end + kPiece);
       TakeFound(b.mapped.data(), end, end == size, scanner, count, watcher);
+      // The piece before stays: the line that the next one finishes may start in it.
+      if (few) b.mapped.Release(end - std::min(end, kPiece));
     }
     loaded_ = b.mapped.data();
     loaded_size_ = b.mapped.size();
@@ -254,13 +259,23 @@ int EntryStore::Load(const std::string& host_path, LoadWatcher* watcher, StoreUs
   return static_cast<int>(count);
 }
 
-inline void EntryStore::Take(const char* text, const host::RecordSpan& span, Slot& slot,
-                             uint16_t& lead) {
+namespace {
+
+// The artist's first character times 256 plus its second, a blank for each past its end.
+inline uint16_t LeadOf(const char* text, const host::RecordSpan& span) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(text);
   const uint32_t artist = span.artist_end - span.artist_at;
-  const uint32_t title = std::min<uint32_t>(span.title_end - span.title_at, kTitleWidth);
-  lead = static_cast<uint16_t>((artist > 0 ? bytes[span.artist_at] : ' ') << 8 |
+  return static_cast<uint16_t>((artist > 0 ? bytes[span.artist_at] : ' ') << 8 |
                                (artist > 1 ? bytes[span.artist_at + 1] : ' '));
+}
+
+}  // namespace
+
+inline void EntryStore::Take(const char* text, const host::RecordSpan& span, Slot& slot,
+                             uint16_t& lead) {
+  const uint32_t artist = span.artist_end - span.artist_at;
+  const uint32_t title = std::min<uint32_t>(span.title_end - span.title_at, kTitleWidth);
+  lead = LeadOf(text, span);
   if (artist > kArtistWidth) {
     // The title is not right after the cut artist: both go to the text block.
     Keep(slot, std::string_view(text + span.artist_at, kArtistWidth),
@@ -280,6 +295,67 @@ inline void EntryStore::Take(const char* text, const host::RecordSpan& span, Slo
     slot.artist_length_and_gap = static_cast<uint8_t>(lengths);
     slot.title_length = static_cast<uint8_t>(lengths >> 8);
   }
+}
+
+std::string_view SkimWindow::Artist(int i) const {
+  const host::RecordSpan& span = spans_[i];
+  return std::string_view(bytes_ + span.artist_at,
+                          std::min<size_t>(span.artist_end - span.artist_at, kArtistWidth));
+}
+
+std::string_view SkimWindow::Title(int i) const {
+  const host::RecordSpan& span = spans_[i];
+  return std::string_view(bytes_ + span.title_at,
+                          std::min<size_t>(span.title_end - span.title_at, kTitleWidth));
+}
+
+int SkimEntries(const std::string& host_path, SkimWatcher& watcher) {
+  host::FileIn file(host_path);
+  const size_t size = file.SizeHint();
+  if (size > kLargestFile) file.Refuse(EFBIG);
+  host::RecordScanner scanner;
+  size_t count = 0;
+  uint16_t leads[kWindow];
+  host::RecordSpan spans[kWindow];
+  auto skim = [&](const char* bytes, size_t end, bool at_end) {
+    size_t found;
+    do {
+      size_t i = 0;
+      found = scanner.Scan(bytes, end, at_end, kWindow, [&](const host::RecordSpan& span) {
+        leads[i] = LeadOf(bytes, span);
+        spans[i++] = span;
+      });
+      if (found > 0)
+        watcher.Skimmed(
+            SkimWindow(static_cast<int>(count + 1), static_cast<int>(found), leads, bytes, spans));
+      count += found;
+    } while (found == kWindow);
+  };
+  host::FileMapping mapped;
+  if (mapped.Map(file.Descriptor(), size, host::FileMapping::Pages::kAsRead)) {
+    for (size_t end = 0; end < size && scanner.DataEnd() == host::RecordScanner::kNoEnd;) {
+      end = std::min(size, end + kPiece);
+      skim(mapped.data(), end, end == size);
+      mapped.Release(end - std::min(end, kPiece));
+    }
+    return static_cast<int>(count);
+  }
+  // What cannot be mapped (an empty file, one that is no regular file) is read in.
+  PlainArray<char> bytes;
+  bytes.Reserve(size + kPiece);
+  for (bool at_end = false; !at_end && scanner.DataEnd() == host::RecordScanner::kNoEnd;) {
+    if (bytes.capacity() - bytes.size() < kPiece) bytes.Reserve(bytes.size() + 2 * kPiece);
+    const size_t got = file.Read(bytes.data() + bytes.size(), kPiece);
+    at_end = got == 0;
+    bytes.SetSize(bytes.size() + got);
+    if (bytes.size() > kLargestFile) file.Refuse(EFBIG);
+    skim(bytes.data(), bytes.size(), at_end);
+  }
+  return static_cast<int>(count);
+}
+
+int SkimCollection(Catalogue& cat, const MediaType& media, SkimWatcher& watcher) {
+  return SkimEntries(cat.drives.HostPath(media.file), watcher);
 }
 
 int LoadCollection(Catalogue& cat, const MediaType& media, StoreClearing clearing,

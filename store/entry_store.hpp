@@ -41,8 +41,43 @@ class LoadWatcher {
 
 // What a screen does with the entries it loads: only read them, or write them back. A
 // file read only may be mapped instead of read in; one to be written back is read into a
-// copy of its own, which no other program's writing can change under it.
-enum class StoreUse { kReadOnly, kWriteBack };
+// copy of its own, which no other program's writing can change under it. kReadFew is read
+// only, with few of the texts looked at after the load (a view's pages): the mapped
+// file's pages are let go as the load goes on, so the store holds little more than its
+// slots in memory, and a text looked at later is read from the file again.
+enum class StoreUse { kReadOnly, kWriteBack, kReadFew };
+
+// A run of the entries that a skim (SkimEntries) goes through, in file order: entries
+// First() to First() + Count() - 1, each artist's lead (as a LoadWatcher gets it), and
+// their texts cut to their widths. The texts point into the file's bytes and hold only
+// while the call that hands the run on lasts.
+class SkimWindow {
+ public:
+  SkimWindow(int first, int count, const uint16_t* leads, const char* bytes,
+             const host::RecordSpan* spans)
+      : first_(first), count_(count), leads_(leads), bytes_(bytes), spans_(spans) {}
+  int First() const { return first_; }
+  int Count() const { return count_; }
+  const uint16_t* Leads() const { return leads_; }
+  // The i-th entry of the run (0 to Count() - 1).
+  std::string_view Artist(int i) const;
+  std::string_view Title(int i) const;
+
+ private:
+  int first_;
+  int count_;
+  const uint16_t* leads_;
+  const char* bytes_;
+  const host::RecordSpan* spans_;
+};
+
+class SkimWatcher {
+ public:
+  virtual void Skimmed(const SkimWindow& window) = 0;
+
+ protected:
+  ~SkimWatcher() = default;
+};
 
 // Slots 1 to 500, each an artist and a title. A file of more entries than that (written
 // by other means) makes the store grow, so that no rewrite can drop the entries past
@@ -173,6 +208,12 @@ int LoadCollection(Catalogue& cat, std::string_view dos_path, StoreClearing clea
 // returns the count.
 int LoadEntries(EntryStore& store, const std::string& host_path, StoreClearing clearing,
                 LoadWatcher* watcher = nullptr, StoreUse use = StoreUse::kWriteBack);
+// Goes through the entries of a collection file (a host path) by the reading rules, a
+// run at a time, keeping none of them: no slot is made, and the file's pages are let go
+// as the skim goes on, so memory stays a stretch of the file however large it is. A
+// missing file stops the program as a load does. Returns the count.
+int SkimEntries(const std::string& host_path, SkimWatcher& watcher);
+int SkimCollection(Catalogue& cat, const MediaType& media, SkimWatcher& watcher);
 // The entries of a file, counted by the reading rules without loading the store.
 long CountCollection(const Catalogue& cat, std::string_view dos_path);
 // Adds one entry at the end of the media's file; false, with nothing written, when the

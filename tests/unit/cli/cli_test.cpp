@@ -237,7 +237,7 @@ TEST_F(Launcher, ProgramsBesideItElseInLibOfThePrefix) {
     fs::path prefix = fs::path(c.name);
     Put(prefix / "bin", c.beside);
     Put(prefix / "lib" / "platterwick", c.in_lib);
-    fs::path found = launcher::ProgramsFolder(base_ / prefix / "bin" / "platterwick");
+    fs::path found = cli::ProgramsFolder(base_ / prefix / "bin" / "platterwick");
     EXPECT_EQ(found, c.found ? base_ / prefix / c.found : fs::path());
   }
 }
@@ -263,7 +263,7 @@ TEST_F(Launcher, InstalledDriveIsTheChosenOneElseCElseD) {
     host::DriveMap drives;
     drives.SetRoot('C', (base_ / "c").string());
     drives.SetRoot('D', (base_ / "d").string());
-    EXPECT_EQ(launcher::InstalledDrive(drives, c.chosen), c.found);
+    EXPECT_EQ(cli::InstalledDrive(drives, c.chosen), c.found);
   }
 }
 

@@ -460,6 +460,64 @@ TEST(ViewOrder, AgreesWithThePlainScanOnLargeCollections) {
   }
 }
 
+// A listing as the texts it shows, "|" where a group ends, up to its `entries`-th entry.
+std::vector<std::string> Shown(const EntryStore& store, const std::vector<int>& listing,
+                               size_t entries) {
+  std::vector<std::string> shown;
+  size_t seen = 0;
+  for (int slot : listing) {
+    if (slot == kGroupMark) {
+      shown.push_back("|");
+      continue;
+    }
+    if (seen++ == entries) break;
+    shown.push_back(std::string(store.Artist(slot)) + "/" + std::string(store.Title(slot)));
+  }
+  return shown;
+}
+
+// The first page chosen while skimming the file lists what the whole order lists first,
+// group marks and all: for collections of any bytes, of few keys, of keys that only fall
+// through the file, and past a batch of the order.
+TEST(FirstEntries, ListTheWholeOrdersFirstEntriesWithTheirGroupMarks) {
+  testing::HeadlessConsole console;
+  testing::TempDrive drive;
+  testing::TestCatalogue cat(console.console, drive);
+  const MediaType& media = MediaByLetter('D');
+  std::mt19937 random(31);
+  for (int round = 0; round < 400; ++round) {
+    const int count = static_cast<int>(round % 50 == 0 ? 40000 : random() % 60);
+    std::vector<std::string> pool;
+    for (int i = 0; i < 1 + round % 7; ++i) pool.push_back(RandomArtist(random, round % 2 == 0));
+    std::string file;
+    for (int i = 0; i < count; ++i) {
+      // Every fourth round the keys fall from the file's start to its end.
+      const std::string artist = round % 4 == 3
+                                     ? std::string(1, static_cast<char>('Z' - i % 26)) + "X"
+                                     : pool[random() % pool.size()];
+      file += artist + "\r\n" + std::to_string(i) + "\r\n";
+    }
+    drive.Write("CDDATA.DAT", file);
+    for (const int wanted : {17, 1, 0}) {
+      FirstEntries first(wanted);
+      ASSERT_EQ(SkimCollection(cat, media, first), count);
+      EntryStore page;
+      const int chosen = first.Fill(page);
+      ASSERT_EQ(chosen, std::min(count, wanted));
+      ASSERT_EQ(LoadCollection(cat, media, StoreClearing::kEmpty), count);
+      const size_t n = static_cast<size_t>(chosen);
+      // After the last entry chosen the two part: the page's order has no more.
+      std::vector<std::string> whole = Shown(cat.store, testing::ViewScan(cat.store, count), n);
+      std::vector<std::string> from_page = Shown(page, OrderOf(page, chosen), n);
+      if (chosen < count) {
+        while (!whole.empty() && whole.back() == "|") whole.pop_back();
+        while (!from_page.empty() && from_page.back() == "|") from_page.pop_back();
+      }
+      ASSERT_EQ(from_page, whole) << "round " << round << ", " << wanted << " wanted";
+    }
+  }
+}
+
 TEST_F(ViewCollectionTest, ScreenPagesAgreeWithTheFullScanOnRandomCollections) {
   std::mt19937 random(7);
   for (int round = 0; round < 60; ++round) {

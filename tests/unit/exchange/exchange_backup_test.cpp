@@ -15,6 +15,7 @@
 #include "exchange/backup_archive.hpp"
 #include "exchange/backup_files.hpp"
 #include "exchange/collector.hpp"
+#include "host/data_lock.hpp"
 #include "host/leftovers.hpp"
 #include "host/replacement_file.hpp"
 #include "tests/support/command_run.hpp"
@@ -388,7 +389,9 @@ TEST_F(BackupTest, ARestoreStoppedMidwayLeavesTheOldSixOrTheNewSix) {
       const Six found = found_by_backup();
       EXPECT_TRUE(found == kOld || found == fresh) << when;
       EXPECT_EQ(nth % 2 == 0 ? found_by_add() : found_by_restore(), found) << when;
-      EXPECT_EQ(Listing(drive.Root() + "/PWK"), six) << when;
+      std::vector<std::string> listed = Listing(drive.Root() + "/PWK");
+      std::erase(listed, host::kLockFileName);  // made by the first save, kept
+      EXPECT_EQ(listed, six) << when;
       for (const std::string& name : Listing(away))
         if (std::find(archives.begin(), archives.end(), name) == archives.end())
           std::filesystem::remove(away + "/" + name);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "exchange/collector.hpp"
+#include "host/data_lock.hpp"
 #include "host/replacement_file.hpp"
 #include "tests/support/command_run.hpp"
 #include "tests/support/directory_listing.hpp"
@@ -301,8 +302,9 @@ TEST_F(CollectorTest, MoveAndRemoveTakeTheOneEntryNamed) {
     EXPECT_EQ(out.text, c.said) << c.request.text;
     EXPECT_EQ(Now(), c.after) << c.request.text;
   }
-  EXPECT_EQ(Names(), (std::vector<std::string>{"ALDATA.DAT", "CDDATA.DAT", "CONFIG.DAT",
-                                               "CTDATA.DAT", "ETDATA.DAT", "WISHFILE.DAT"}));
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{host::kLockFileName, "ALDATA.DAT", "CDDATA.DAT", "CONFIG.DAT",
+                                      "CTDATA.DAT", "ETDATA.DAT", "WISHFILE.DAT"}));
 }
 
 TEST_F(CollectorTest, RemoveKeepsEveryOtherByteOfTheFile) {
@@ -338,6 +340,7 @@ TEST_F(CollectorTest, AMoveStoppedAtAnyStepLeavesTheEntryInOnePlace) {
                        {"WISHFILE.DAT", "ABBA\r\nGOLD\r\n"}};
   std::vector<std::string> six = kCollectionFiles;
   six.push_back("CONFIG.DAT");
+  six.push_back(host::kLockFileName);  // made by the first save, kept
   std::sort(six.begin(), six.end());
   for (host::SaveStep step : testing::kRewriteSteps) {
     bool finished = false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "exchange/subcommands.hpp"
+#include "host/data_lock.hpp"
 #include "store/entry_store.hpp"
 #include "tests/support/command_run.hpp"
 #include "tests/support/directory_listing.hpp"
@@ -65,6 +66,7 @@ TEST(ImportKilled, AtEveryStepItIsAllOrNothingAfterTheNextWriter) {
     for (const Collection& c : kChanged)
       EXPECT_EQ(drive.Read(c.name), is_new ? c.after : c.before) << c.name;
     std::vector<std::string> expected = kDataFiles;
+    expected.push_back(host::kLockFileName);  // made by the first save, kept
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Listing(drive.Root() + "/PWK"), expected);
     all_new += is_new;

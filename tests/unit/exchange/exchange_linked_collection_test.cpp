@@ -8,6 +8,7 @@
 
 #include "collections/edit_session.hpp"
 #include "exchange/subcommands.hpp"
+#include "host/data_lock.hpp"
 #include "store/entry_store.hpp"
 #include "tests/support/command_run.hpp"
 #include "tests/support/directory_listing.hpp"
@@ -32,7 +33,8 @@ TEST(LinkedCollection, EveryWriteGoesToTheTargetAndTheLinkStays) {
   // A relative link, as a synced folder's usually is.
   fs::create_symlink("../synced/discs.dat", drive.Data("CDDATA.DAT"));
   const std::string link = drive.Data("CDDATA.DAT");
-  const std::vector<std::string> pwk_files = Listing(drive.Root() + "/PWK");
+  std::vector<std::string> pwk_files = Listing(drive.Root() + "/PWK");
+  pwk_files.insert(pwk_files.begin(), host::kLockFileName);  // made by the first save
 
   struct Step {
     const char* name;

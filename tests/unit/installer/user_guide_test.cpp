@@ -13,7 +13,7 @@
 #include "tests/support/headless.hpp"
 #include "tests/support/screen_texts.hpp"
 
-namespace pwk::readme {
+namespace pwk::install {
 namespace {
 
 using testing::HeadlessConsole;
@@ -135,4 +135,4 @@ TEST(UserGuideScreen, AnyKeyTurnsThePageAndEscEnds) {
 }
 
 }  // namespace
-}  // namespace pwk::readme
+}  // namespace pwk::install

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/program_stop.hpp"
+#include "host/data_lock.hpp"
 #include "host/host_files.hpp"
 #include "store/media.hpp"
 #include "tests/support/headless.hpp"
@@ -95,6 +96,26 @@ class EntryStoreTest : public ::testing::Test {
   Entries LoadFile(StoreUse use = StoreUse::kWriteBack) {
     return Loaded(LoadCollection(cat, media, StoreClearing::kEmpty, nullptr, use));
   }
+  // The entries a skim hands on, with the leads it gives them checked against their
+  // artists as they stand in the file (cut to the width, which keeps the first two).
+  Entries SkimFile() {
+    struct Recorder : SkimWatcher {
+      void Skimmed(const SkimWindow& window) override {
+        EXPECT_EQ(window.First(), static_cast<int>(seen.size()) + 1);
+        for (int i = 0; i < window.Count(); ++i) {
+          const std::string_view artist = window.Artist(i);
+          const int first = artist.size() > 0 ? static_cast<uint8_t>(artist[0]) : ' ';
+          const int second = artist.size() > 1 ? static_cast<uint8_t>(artist[1]) : ' ';
+          EXPECT_EQ(window.Leads()[i], first << 8 | second);
+          seen.emplace_back(std::string(artist), std::string(window.Title(i)));
+        }
+      }
+      Entries seen;
+    } recorder;
+    const int count = SkimCollection(cat, media, recorder);
+    EXPECT_EQ(count, static_cast<int>(recorder.seen.size()));
+    return recorder.seen;
+  }
 
   testing::HeadlessConsole console;
   testing::TempDrive drive;
@@ -108,6 +129,8 @@ TEST_F(EntryStoreTest, LoadsEachFileByTheReadingRules) {
     drive.Write("CDDATA.DAT", c.bytes);
     EXPECT_EQ(LoadFile(StoreUse::kWriteBack), c.loaded) << "read in";
     EXPECT_EQ(LoadFile(StoreUse::kReadOnly), c.loaded) << "mapped";
+    EXPECT_EQ(LoadFile(StoreUse::kReadFew), c.loaded) << "mapped, pages let go";
+    EXPECT_EQ(SkimFile(), c.loaded) << "skimmed";
     EXPECT_EQ(CountCollection(cat, media.file), static_cast<long>(c.loaded.size()));
   }
 }
@@ -224,6 +247,7 @@ TEST_F(EntryStoreTest, RewriteKeepsThePermissionsAndLeavesNoTemporaryFile) {
   EXPECT_EQ(info.st_mode & 07777, 0640u);
   int files = 0;
   for (const auto& item : std::filesystem::directory_iterator(drive.Root() + "/PWK")) {
+    if (item.path().filename() == host::kLockFileName) continue;  // made by the save, kept
     EXPECT_EQ(item.path().filename(), "CDDATA.DAT");
     ++files;
   }
@@ -321,9 +345,10 @@ TEST_F(EntryStoreTest, AFullDiskDuringARewriteLeavesTheOldFileWhole) {
                                     }),
             kErrDiskWrite);
   EXPECT_EQ(drive.Read("CDDATA.DAT"), old);
+  // CDDATA.DAT and the lock file the save made.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drive.Root() + "/PWK"),
                           std::filesystem::directory_iterator()),
-            1);
+            2);
 }
 
 // The reading rules byte by byte, for files far larger than the reader's buffer.
@@ -374,6 +399,20 @@ TEST_F(EntryStoreTest, LargeFilesLoadByTheSameRulesAcrossTheReadBuffer) {
     ASSERT_TRUE(LoadFile(StoreUse::kReadOnly) == expected) << "round " << round << ", mapped";
     ASSERT_EQ(CountCollection(cat, media.file), static_cast<long>(expected.size()))
         << "round " << round;
+  }
+  // Files of several of the pieces a mapped load or a skim lets go of behind it, with
+  // lines across where one piece ends and the next begins.
+  for (int round = 0; round < 3; ++round) {
+    std::string file;
+    const size_t size = 900000 + random() % 300000;
+    while (file.size() < size) {
+      file.append(random() % 70, static_cast<char>('A' + random() % 26));
+      file += ends[random() % std::size(ends)];
+    }
+    drive.Write("CDDATA.DAT", file);
+    const Entries expected = ReadByTheRules(file);
+    ASSERT_TRUE(LoadFile(StoreUse::kReadFew) == expected) << "round " << round << ", let go";
+    ASSERT_TRUE(SkimFile() == expected) << "round " << round << ", skimmed";
   }
 }
 
