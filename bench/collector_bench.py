@@ -16,36 +16,20 @@ Cases:
           artists (the artist lines taken out beforehand, untimed), aim <= 2
 """
 
-import argparse
 import os
 import shutil
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import compare  # noqa: E402  (the data and the timing of the other benchmarks)
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--build", default=os.path.join(os.path.dirname(compare.HERE), "build"),
-                        help="the build tree (default: build beside bench/)")
-    parser.add_argument("--scale", type=float, default=1.0,
-                        help="every size times this (0.1 for a quick run)")
-    parser.add_argument("--runs", type=int, default=7, help="timed runs of each (default 7)")
-    parser.add_argument("--cases", default="own,backup,stats",
-                        help="a comma-separated choice of the cases")
-    args = parser.parse_args()
-    cases = set(args.cases.split(","))
-    platterwick = os.path.join(args.build, "dist", "platterwick")
-    if not os.access(platterwick, os.X_OK):
-        sys.exit("no program at %s (build first)" % platterwick)
-    work = tempfile.mkdtemp(prefix="pwk-collector-")
-    try:
-        run_cases(args, cases, platterwick, work)
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
+    args = compare.parse_options(__doc__, "own,backup,stats")
+    (platterwick,) = compare.built_programs(args.build, ["platterwick"])
+    compare.in_work_folder("pwk-collector-",
+                           lambda work: run_cases(args, args.cases, platterwick, work))
 
 
 def run_cases(args, cases, platterwick, work):

@@ -231,28 +231,44 @@ def count_text(n):
     return "{:,}".format(n)
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+def parse_options(doc, cases):
+    """The options of every benchmark here: the build tree, the scale, the runs and the
+    cases (all of `cases` unless chosen)."""
+    parser = argparse.ArgumentParser(description=doc.split("\n\n")[0])
     parser.add_argument("--build", default=os.path.join(os.path.dirname(HERE), "build"),
                         help="the build tree (default: build beside bench/)")
     parser.add_argument("--scale", type=float, default=1.0,
                         help="every size times this (0.1 for a quick run)")
     parser.add_argument("--runs", type=int, default=7, help="timed runs of each (default 7)")
-    parser.add_argument("--cases", default="check,export,json,find,import,print,view",
-                        help="a comma-separated choice of the cases")
+    parser.add_argument("--cases", default=cases, help="a comma-separated choice of the cases")
     args = parser.parse_args()
-    cases = set(args.cases.split(","))
-    platterwick = os.path.join(args.build, "dist", "platterwick")
-    pwk_exe = os.path.join(args.build, "dist", "PWK.EXE")
-    for needed in (platterwick, pwk_exe):
+    args.cases = set(args.cases.split(","))
+    return args
+
+
+def built_programs(build, names):
+    """The paths of the built programs; ends the run naming one that is not there."""
+    paths = [os.path.join(build, "dist", name) for name in names]
+    for needed in paths:
         if not os.access(needed, os.X_OK):
             sys.exit("no program at %s (build first)" % needed)
+    return paths
 
-    work = tempfile.mkdtemp(prefix="pwk-compare-")
+
+def in_work_folder(prefix, run):
+    """run(work) in a temporary folder, removed afterwards whatever happens."""
+    work = tempfile.mkdtemp(prefix=prefix)
     try:
-        run_cases(args, cases, platterwick, pwk_exe, work)
+        run(work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    args = parse_options(__doc__, "check,export,json,find,import,print,view")
+    platterwick, pwk_exe = built_programs(args.build, ["platterwick", "PWK.EXE"])
+    in_work_folder("pwk-compare-",
+                   lambda work: run_cases(args, args.cases, platterwick, pwk_exe, work))
 
 
 def run_cases(args, cases, platterwick, pwk_exe, work):

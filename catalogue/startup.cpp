@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "catalogue/lock_wait_line.hpp"
 #include "catalogue/main_menu.hpp"
 #include "catalogue/startup_screens.hpp"
 #include "console/console.hpp"
@@ -14,6 +15,8 @@ namespace pwk {
 
 void RunCatalogue(Console& con, const Clock& clock, host::Settings settings) {
   const host::DriveMap& drives = settings.drives;
+  // A save that waits for another program says so on the screen.
+  const ScopedLockWaitLine lock_wait_line(con);
   // What saves killed in an earlier run left in \PWK goes before anything is read there.
   if (const std::string data = drives.HostPath("\\PWK"); !data.empty()) host::RemoveLeftovers(data);
   StartupNotice(con);

@@ -100,6 +100,12 @@ class Console {
   int CursorRow() const { return cursor_y_; }
   Rect Viewport() const { return view_; }
   Attribute CurrentAttribute() const { return attr_; }
+  // Sets one cell as it is given, the cursor, viewport and colours left as they are: for a
+  // line shown for a while over the screen and put back after.
+  void PutCellAt(int column, int row, const Cell& cell) {
+    cells_[row - 1][column - 1] = cell;
+    ++version_;
+  }
   // Counts every change of a cell or of the cursor, so a backend can skip a paint.
   uint64_t Version() const { return version_; }
 

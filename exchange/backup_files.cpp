@@ -58,7 +58,7 @@ void WriteNewFile(const std::string& path, std::string_view bytes) {
       [&] { return ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644); }));
   if (!fd) {
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) fail("cannot write", errno);
-    return WriteBytes(path, bytes);
+    return WriteOutputBytes(path, bytes);
   }
   host::ReachSaveStep(host::SaveStep::kTemporaryMade);
   if (const int error = host::WriteAll(fd.Get(), bytes); error != 0) fail("cannot write", error);

@@ -149,6 +149,10 @@ void WriteBytes(const std::string& path, std::string_view bytes) {
   Guarded("cannot write", path, [&] { host::ReplaceFile(path, bytes); });
 }
 
+void WriteOutputBytes(const std::string& path, std::string_view bytes) {
+  Guarded("cannot write", path, [&] { host::ReplaceOutputFile(path, bytes); });
+}
+
 void WriteBytesTogether(const std::vector<FileBytes>& files) {
   if (files.empty()) return;
   std::vector<host::FileContent> contents;

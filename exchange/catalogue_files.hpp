@@ -46,6 +46,9 @@ int LoadEntries(const std::string& path, EntryStore& store, StoreUse use = Store
 std::vector<Entry> LoadEntries(const std::string& path);
 // Replaces a data file's content in one step, as the screens' rewrite does.
 void WriteBytes(const std::string& path, std::string_view bytes);
+// The same for a file written for the user (an export, an archive), whose folder is not
+// given a data directory's lock file.
+void WriteOutputBytes(const std::string& path, std::string_view bytes);
 // The same for several files, as one change: every new content is written and flushed
 // beside its file before the first replaces its old one, so a disk that fills up leaves
 // all of them as they were, and a program killed between two renames leaves the change

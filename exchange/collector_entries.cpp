@@ -180,12 +180,17 @@ size_t GlyphWidth(std::string_view utf8) {
   }));
 }
 
-std::string AlignedRows(const std::vector<std::vector<std::string>>& rows, size_t indent) {
+std::vector<size_t> ColumnWidths(const std::vector<std::vector<std::string>>& rows) {
   std::vector<size_t> widths;
   for (const auto& row : rows) {
     if (widths.size() < row.size()) widths.resize(row.size());
     for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], GlyphWidth(row[c]));
   }
+  return widths;
+}
+
+std::string AlignedRows(const std::vector<std::vector<std::string>>& rows, size_t indent) {
+  const std::vector<size_t> widths = ColumnWidths(rows);
   std::string out;
   for (const auto& row : rows) {
     std::string line(indent, ' ');

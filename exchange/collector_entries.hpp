@@ -81,5 +81,7 @@ std::string EntryUtf8(const Entry& entry);
 std::string AlignedRows(const std::vector<std::vector<std::string>>& rows, size_t indent);
 // The width in glyphs of UTF-8 text.
 size_t GlyphWidth(std::string_view utf8);
+// Each column's width in glyphs: that of its widest cell (rows may have fewer cells).
+std::vector<size_t> ColumnWidths(const std::vector<std::vector<std::string>>& rows);
 
 }  // namespace pwk::exchange

@@ -113,7 +113,7 @@ OutputTarget::OutputTarget(const std::string& name, const host::DriveMap& drives
 void OutputTarget::Write(std::string_view bytes, Output& standard_output) const {
   switch (kind_) {
     case Kind::kReplace:
-      WriteBytes(path_, bytes);
+      WriteOutputBytes(path_, bytes);
       return;
     case Kind::kStandardOutput:
       standard_output.Write(bytes);

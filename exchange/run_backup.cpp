@@ -30,7 +30,7 @@ int RunBackup(const BackupRequest& request, const CommandContext& context) {
       Complain(context, "backup", name + " exists already: nothing written");
       return kExitBad;
     }
-    WriteBytes(name, archive);
+    WriteOutputBytes(name, archive);
     context.err->Write("Backed up the six data files of \\PWK of drive " +
                        std::string(1, directory.drive) + " to " + name + "\n");
     return kExitDone;

@@ -1,8 +1,8 @@
 #include <vector>
 
-#include "cp437/cp437_utf8.hpp"
 #include "exchange/collector.hpp"
 #include "exchange/collector_entries.hpp"
+#include "exchange/found_entries.hpp"
 #include "exchange/media_names.hpp"
 #include "exchange/store_search.hpp"
 #include "host/data_lock.hpp"
@@ -14,33 +14,36 @@ int RunOwn(const OwnRequest& request, const CommandContext& context) {
   const std::optional<std::string> key = QueryOf(request.text, "own", context);
   if (!key) return kExitBad;
   return RunOnData("own", context, [&](const DataDirectory& directory) {
-    std::vector<std::vector<std::string>> owned;
-    std::vector<std::vector<std::string>> wished;
-    EntryStore store;
-    std::string folded;
-    std::vector<size_t> ends;
+    std::vector<FoundEntry> owned;
+    std::vector<FoundEntry> wished;
+    MenuStores stores;
+    SearchScratch scratch;
     host::DataLock lock(directory.path, host::DataLock::Mode::kShared);
-    for (char letter : kMenuOrder) {
-      // Mapped, not read in, and searched in one pass over the folded texts.
-      const int count = LoadEntries(MediaFile(directory, letter), store, StoreUse::kReadOnly);
-      ForEachMatch(store, count, *key, folded, ends, [&](int slot) {
-        std::vector<std::string> row;
-        if (letter != kWishListLetter) row.emplace_back(MediaName(letter));
-        row.push_back(GlyphsAsUtf8(store.Artist(slot)));
-        row.push_back(GlyphsAsUtf8(store.Title(slot)));
-        (letter == kWishListLetter ? wished : owned).push_back(std::move(row));
+    const std::array<int, 5> counts = LoadMenuStores(directory, stores);
+    for (size_t m = 0; m < kMenuOrder.size() && *key != kMatchesNothing; ++m) {
+      std::vector<FoundEntry>& into = kMenuOrder[m] == kWishListLetter ? wished : owned;
+      ForEachMatch(stores[m], counts[m], *key, scratch, [&](int slot) {
+        into.push_back({m, slot});
       });
     }
-    std::string out;
+    Output& out = *context.out;
     if (owned.empty() && wished.empty()) {
-      out = "Nothing matches \"" + request.text +
-            "\": not in your collections, not on your wish list.\n";
-    } else {
-      out = owned.empty() ? "Not in your collections.\n" : "You own:\n" + AlignedRows(owned, 2);
-      out += wished.empty() ? "Not on your wish list.\n"
-                            : "On your wish list:\n" + AlignedRows(wished, 2);
+      out.Write("Nothing matches \"" + request.text +
+                "\": not in your collections, not on your wish list.\n");
+      return kExitShort;
     }
-    context.out->Write(out);
+    if (owned.empty()) {
+      out.Write("Not in your collections.\n");
+    } else {
+      out.Write("You own:\n");
+      WriteAlignedEntries(stores, owned, {.indent = 2, .media = true}, out);
+    }
+    if (wished.empty()) {
+      out.Write("Not on your wish list.\n");
+    } else {
+      out.Write("On your wish list:\n");
+      WriteAlignedEntries(stores, wished, {.indent = 2, .media = false}, out);
+    }
     return owned.empty() ? kExitShort : kExitDone;
   });
 }

@@ -1,4 +1,7 @@
+#include <array>
+
 #include "exchange/collector.hpp"
+#include "exchange/found_entries.hpp"
 #include "exchange/media_names.hpp"
 #include "exchange/stats.hpp"
 #include "host/data_lock.hpp"
@@ -12,17 +15,21 @@ int RunStats(const StatsRequest& request, const CommandContext& context) {
     return kExitBad;
   }
   return RunOnData("stats", context, [&](const DataDirectory& directory) {
-    StatsBuilder builder;
+    // The builder views the texts where the files hold them, under the lock.
+    MenuStores stores;
+    CollectionStats stats;
     {
       host::DataLock lock(directory.path, host::DataLock::Mode::kShared);
-      EntryStore store;
-      for (char letter : kMenuOrder) {
-        const int count = LoadEntries(MediaFile(directory, letter), store);
-        for (int slot = 1; slot <= count; ++slot)
-          builder.Add(letter, store.Artist(slot), store.Title(slot));
-      }
+      const std::array<int, 5> counts = LoadMenuStores(directory, stores);
+      size_t entries = 0;
+      for (int count : counts) entries += static_cast<size_t>(count);
+      StatsBuilder builder;
+      builder.Reserve(entries);
+      for (size_t m = 0; m < kMenuOrder.size(); ++m)
+        for (int slot = 1; slot <= counts[m]; ++slot)
+          builder.Add(kMenuOrder[m], stores[m].Artist(slot), stores[m].Title(slot));
+      stats = builder.Finish(static_cast<size_t>(request.top));
     }
-    const CollectionStats stats = builder.Finish(static_cast<size_t>(request.top));
     context.out->Write(request.json
                            ? StatsJson(stats)
                            : StatsText(stats, {request.bars, static_cast<size_t>(request.top)}));

@@ -1,11 +1,13 @@
 #include "exchange/stats.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "cp437/cp437_utf8.hpp"
 #include "exchange/collector_entries.hpp"
 #include "exchange/media_names.hpp"
+#include "exchange/text_search.hpp"
 #include "store/media.hpp"
 
 namespace pwk::exchange {
@@ -39,11 +41,7 @@ std::string Bar(int64_t value, int64_t most) {
 // Columns two blanks apart, each aligned as `align` says: 'l' left, else right (and right
 // past its end).
 std::string Table(const std::vector<std::vector<std::string>>& rows, std::string_view align) {
-  std::vector<size_t> widths;
-  for (const auto& row : rows) {
-    if (widths.size() < row.size()) widths.resize(row.size());
-    for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], GlyphWidth(row[c]));
-  }
+  const std::vector<size_t> widths = ColumnWidths(rows);
   std::string out;
   for (const auto& row : rows) {
     std::string line = "  ";
@@ -58,6 +56,21 @@ std::string Table(const std::vector<std::vector<std::string>>& rows, std::string
   return out;
 }
 
+// An entry's keys into key: its media's place as one byte, the artist's key, a 13 (no
+// text holds one) and the title's key. Returns the artist's key, a view into key.
+std::string_view WriteEntryKey(std::string& key, size_t media, std::string_view artist,
+                               std::string_view title) {
+  key.resize(2 * (artist.size() + title.size()) + 2);
+  char* const begin = key.data();
+  *begin = static_cast<char>(media);
+  char* to = WriteSearchKey(begin + 1, artist);
+  const auto artist_size = static_cast<size_t>(to - begin - 1);
+  *to++ = '\r';
+  to = WriteSearchKey(to, title);
+  key.resize(static_cast<size_t>(to - begin));
+  return std::string_view(key).substr(1, artist_size);
+}
+
 std::string More(size_t shown, size_t all) {
   if (all <= shown) return "";
   return "  ... and " + std::to_string(all - shown) + " more (--format json lists them all)\n";
@@ -65,55 +78,80 @@ std::string More(size_t shown, size_t all) {
 
 }  // namespace
 
+void StatsBuilder::Reserve(size_t entries) {
+  artists_.reserve(entries);
+  artist_index_.Reserve(entries);
+  entries_.reserve(entries);
+  entry_index_.Reserve(entries);
+}
+
 void StatsBuilder::Add(char media, std::string_view artist, std::string_view title) {
   const size_t m = MenuIndex(media);
   ++counts_[m];
-  key_ = MatchKey(artist);
+  const std::string_view artist_key = WriteEntryKey(key_, m, artist, title);
   const bool owned = m != kWish;
-  if (owned) ++letters_[LetterGroup(key_)];
-  auto [figures, added] = artists_.try_emplace(key_);
-  if (added) figures->second.artist = std::string(artist);
-  ++figures->second.per_media[m];
-  if (owned) ++figures->second.owned;
-  key_ += '\r';  // no text holds a 13
-  key_ += MatchKey(title);
-  auto [held, new_entry] = entries_[m].try_emplace(key_);
-  if (new_entry) held->second = {std::string(artist), std::string(title), 0};
-  ++held->second.times;
+  if (owned) ++letters_[LetterGroup(artist_key)];
+  const std::hash<std::string_view> hash;
+  const auto [a, new_artist] = artist_index_.FindOrAdd(
+      hash(artist_key), [&](uint32_t place) { return ArtistKey(artists_[place]) == artist_key; });
+  if (new_artist) {
+    artists_.push_back({artist, artist_keys_.size(), artist_key.size(), {}, 0});
+    artist_keys_ += artist_key;
+  }
+  ArtistTally& tally = artists_[a];
+  ++tally.per_media[m];
+  if (owned) ++tally.owned;
+  // The entry met before is folded again only when its hash is the same: nearly always a
+  // duplicate indeed.
+  const auto [e, new_entry] = entry_index_.FindOrAdd(hash(key_), [&](uint32_t place) {
+    const EntryTally& before = entries_[place];
+    WriteEntryKey(other_key_, before.media, before.artist, before.title);
+    return other_key_ == key_;
+  });
+  if (new_entry) entries_.push_back({artist, title, m, 0});
+  ++entries_[e].times;
 }
 
 CollectionStats StatsBuilder::Finish(size_t top) const {
   CollectionStats stats;
   stats.counts = counts_;
   stats.letters = letters_;
-  std::vector<std::pair<const std::string*, const ArtistFigures*>> owned;
-  for (const auto& [key, figures] : artists_) {
-    if (figures.owned == 0) continue;
-    owned.emplace_back(&key, &figures);
+  const auto figures = [](const ArtistTally& tally) {
+    return ArtistFigures{std::string(tally.artist), tally.per_media, tally.owned};
+  };
+  std::vector<const ArtistTally*> owned;
+  std::vector<const ArtistTally*> several;
+  for (const ArtistTally& tally : artists_) {
+    if (tally.owned == 0) continue;
+    owned.push_back(&tally);
     int collections = 0;
-    for (size_t m = 0; m < kWish; ++m) collections += figures.per_media[m] > 0;
-    if (collections > 1) stats.in_several.push_back(figures);
+    for (size_t m = 0; m < kWish; ++m) collections += tally.per_media[m] > 0;
+    if (collections > 1) several.push_back(&tally);
   }
-  const auto most = [](const auto& a, const auto& b) {
-    return a.second->owned != b.second->owned ? a.second->owned > b.second->owned
-                                              : *a.first < *b.first;
+  const auto by_key = [this](const ArtistTally* a, const ArtistTally* b) {
+    return ArtistKey(*a) < ArtistKey(*b);
+  };
+  const auto most = [&](const ArtistTally* a, const ArtistTally* b) {
+    return a->owned != b->owned ? a->owned > b->owned : by_key(a, b);
   };
   const size_t shown = std::min(top, owned.size());
   std::partial_sort(owned.begin(), owned.begin() + static_cast<long>(shown), owned.end(), most);
-  for (size_t i = 0; i < shown; ++i) stats.top.push_back(*owned[i].second);
-  std::sort(stats.in_several.begin(), stats.in_several.end(),
-            [](const ArtistFigures& a, const ArtistFigures& b) {
-              return MatchKey(a.artist) < MatchKey(b.artist);
-            });
-  for (size_t m = 0; m < entries_.size(); ++m) {
-    std::vector<std::pair<const std::string*, const Held*>> twice;
-    for (const auto& [key, held] : entries_[m])
-      if (held.times > 1) twice.emplace_back(&key, &held);
-    std::sort(twice.begin(), twice.end(),
-              [](const auto& a, const auto& b) { return *a.first < *b.first; });
-    for (const auto& [key, held] : twice)
-      stats.duplicates.push_back({kMenuOrder[m], held->artist, held->title, held->times});
+  for (size_t i = 0; i < shown; ++i) stats.top.push_back(figures(*owned[i]));
+  std::sort(several.begin(), several.end(), by_key);
+  for (const ArtistTally* tally : several) stats.in_several.push_back(figures(*tally));
+  // By media, then by the keys of artist and title: the order the entry keys sort in.
+  std::vector<std::pair<std::string, const EntryTally*>> twice;
+  for (const EntryTally& held : entries_) {
+    if (held.times < 2) continue;
+    std::string key;
+    WriteEntryKey(key, held.media, held.artist, held.title);
+    twice.emplace_back(std::move(key), &held);
   }
+  std::sort(twice.begin(), twice.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [key, held] : twice)
+    stats.duplicates.push_back({kMenuOrder[held->media], std::string(held->artist),
+                                std::string(held->title), held->times});
   return stats;
 }
 

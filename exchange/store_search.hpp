@@ -1,7 +1,8 @@
 #pragma once
-// The entries of a loaded collection whose artist or title holds a search key, found in
-// one pass: every text's key goes into one buffer, each followed by a byte no key holds,
-// and the buffer is searched whole, so memmem skips to the candidates.
+// The entries of a loaded collection whose artist or title holds a search key, with case
+// and accents folded (text_search.hpp). Where every byte of the data has a key of one
+// byte, the file's bytes are searched as they are; else every text's key goes into one
+// buffer, searched whole.
 
 #include <cstddef>
 #include <functional>
@@ -13,9 +14,15 @@
 
 namespace pwk::exchange {
 
-// Calls found with each matching slot (1 to count) in order. folded and ends are scratch
-// space, reused from one file to the next. key is a QueryKey (text_search.hpp).
-void ForEachMatch(const EntryStore& store, int count, std::string_view key, std::string& folded,
-                  std::vector<size_t>& ends, const std::function<void(int)>& found);
+// Space a search reuses from one file to the next.
+struct SearchScratch {
+  std::string folded;
+  std::vector<size_t> ends;
+};
+
+// Calls found with each matching slot (1 to count) in order. The store was loaded with
+// its file's bytes (LoadedBytes); key is a QueryKey, which holds no control byte.
+void ForEachMatch(const EntryStore& store, int count, std::string_view key, SearchScratch& scratch,
+                  const std::function<void(int)>& found);
 
 }  // namespace pwk::exchange

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -28,8 +29,7 @@ namespace {
 struct Hold {
   dev_t device;
   ino_t inode;
-  UniqueFd directory;  // the open directory, for the lock file's name
-  UniqueFd lock_file;  // closing it lets the lock go
+  UniqueFd lock_file;  // closing it lets the lock go; empty: held without a lock
   int depth;
   DataLock::Mode mode;
 };
@@ -68,49 +68,73 @@ mode_t LockFileMode(mode_t directory) {
   return mode;
 }
 
-int OpenLockFile(int directory, int flags) {
+int OpenLockFile(const std::string& lock_path, int flags) {
   return RetryOnInterrupt([&] {
-    return ::openat(directory, kLockFileName,
-                    flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    return ::open(lock_path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   });
 }
 
-// The lock file made with its owner, group and mode already set, and locked (operation)
-// before it has a name: nobody can open it with other rights, nor lock it first. Empty
-// where it cannot be made (errno EEXIST: another program made one meanwhile).
-UniqueFd MakeLockFile(int directory, const struct stat& folder, int operation) {
+// Gives a new lock file the directory's owner (where the process may) and group, and
+// the mode of the directory's writers.
+void SetLockFileRights(int fd, const struct stat& folder) {
+  struct stat made;
+  if (::fstat(fd, &made) == 0 && (made.st_uid != folder.st_uid || made.st_gid != folder.st_gid))
+    if (::fchown(fd, folder.st_uid, folder.st_gid) != 0)
+      (void)!::fchown(fd, static_cast<uid_t>(-1), folder.st_gid);  // a member of the group
+  (void)!::fchmod(fd, LockFileMode(folder.st_mode));
+}
+
+// Makes the lock file with its owner, group and mode already set before it has its name,
+// so a writer never finds it with other rights (and reads or writes without the lock).
+// Empty where it cannot be made; errno EEXIST where another program made one meanwhile
+// (or removed the file this one was making), so the caller opens that one instead.
+UniqueFd MakeLockFile(const std::string& path, const struct stat& folder) {
+  const UniqueFd open_directory = OpenFd(path, O_RDONLY | O_DIRECTORY);
+  if (!open_directory) return {};
+  const int directory = open_directory.Get();
   UniqueFd fd(RetryOnInterrupt(
       [&] { return ::openat(directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR); }));
-  const bool nameless = static_cast<bool>(fd);
-  if (!nameless) {
-    // A file system without nameless files: made under its name, its rights set just after.
-    fd = UniqueFd(RetryOnInterrupt([&] {
-      return ::openat(directory, kLockFileName, O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC,
-                      S_IRUSR | S_IWUSR);
-    }));
-    if (!fd) return fd;
-  }
-  struct stat made;
-  if (::fstat(fd.Get(), &made) == 0 &&
-      (made.st_uid != folder.st_uid || made.st_gid != folder.st_gid))
-    if (::fchown(fd.Get(), folder.st_uid, folder.st_gid) != 0)
-      (void)!::fchown(fd.Get(), static_cast<uid_t>(-1), folder.st_gid);  // a member of the group
-  (void)!::fchmod(fd.Get(), LockFileMode(folder.st_mode));
-  (void)!::flock(fd.Get(), operation | LOCK_NB);
-  if (nameless) {
+  if (fd) {
+    SetLockFileRights(fd.Get(), folder);
     char self[64];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd.Get());
     if (::linkat(AT_FDCWD, self, directory, kLockFileName, AT_SYMLINK_FOLLOW) != 0) return {};
+    return fd;
   }
+  // Without nameless files: made under a temporary name, locked as a save's temporary
+  // file is (so the clearing of dead saves' files leaves it alone while it lives and
+  // removes it if this program is killed), then linked to its name.
+  std::string temporary = TemporaryTemplate(path + "/LOCK");
+  fd = UniqueFd(RetryOnInterrupt([&] { return ::mkostemp(temporary.data(), O_CLOEXEC); }));
+  if (!fd) return {};
+  const std::string name = temporary.substr(temporary.rfind('/') + 1);
+  int error = 0;
+  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) error = errno;
+  SetLockFileRights(fd.Get(), folder);
+  if (error == 0 && ::linkat(directory, name.c_str(), directory, kLockFileName, 0) != 0)
+    error = errno == ENOENT ? EEXIST : errno;
+  ::unlinkat(directory, name.c_str(), 0);
+  if (error == 0) return fd;
+  fd.Reset();
+  if (error != EPERM && error != EOPNOTSUPP && error != ENOLCK) {
+    errno = error;
+    return {};
+  }
+  // A file system without hard links (FAT): made under its name, its rights set just
+  // after, the one moment a writer may find it unopenable.
+  fd = UniqueFd(RetryOnInterrupt([&] {
+    return ::openat(directory, kLockFileName, O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC,
+                    S_IRUSR | S_IWUSR);
+  }));
+  if (fd) SetLockFileRights(fd.Get(), folder);
   return fd;
 }
 
-// Whether the lock file's name still names the file open at fd: a holder that is done
-// removes the name, and a program that waited on the file removed then tries again.
-bool StillNamed(int directory, int fd) {
+// Whether the lock file's name still names the file open at fd: a lock file removed or
+// replaced by hand while this program waited on it is given up for the one named now.
+bool StillNamed(const std::string& lock_path, int fd) {
   struct stat open_file, named;
-  return ::fstat(fd, &open_file) == 0 &&
-         ::fstatat(directory, kLockFileName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+  return ::fstat(fd, &open_file) == 0 && ::lstat(lock_path.c_str(), &named) == 0 &&
          open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
 }
 
@@ -122,14 +146,22 @@ std::string Seconds(LockWaiter::Milliseconds time) {
 // locks. Giving up stops the program.
 bool LockWaiting(int fd, int operation, const std::string& directory, LockWaiter& waiter,
                  LockWaiter::Milliseconds start) {
+  const auto try_lock = [&] { return ::flock(fd, operation | LOCK_NB); };
+  if (RetryOnInterrupt(try_lock) == 0) return true;
+  if (errno != EWOULDBLOCK) return false;
   for (;;) {
-    if (RetryOnInterrupt([&] { return ::flock(fd, operation | LOCK_NB); }) == 0) return true;
-    if (errno != EWOULDBLOCK) return false;
     const LockWaiter::Milliseconds waited = waiter.Now() - start;
-    if (!waiter.KeepWaiting(waited, [fd] { return LockHolderOf(fd); }))
+    if (!waiter.KeepWaiting(waited, [fd] { return LockHolderOf(fd); })) {
+      waiter.WaitEnded();
       IoCheck(kErrAccessDenied, "cannot take the lock of " + directory + ": " + LockHolderOf(fd) +
                                     " still holds it after " + Seconds(waited));
+    }
     waiter.Pause(LockWaiter::Milliseconds(20));
+    const bool had = RetryOnInterrupt(try_lock) == 0;
+    if (had || errno != EWOULDBLOCK) {
+      waiter.WaitEnded();
+      return had;
+    }
   }
 }
 
@@ -156,11 +188,42 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-DataLock::DataLock(const std::string& directory, Mode mode) {
-  UniqueFd dir = OpenFd(directory, O_RDONLY | O_DIRECTORY);
-  if (!dir) return;
+namespace {
+
+// Opens the directory's lock file (making it where asked and missing) and takes the lock
+// on it; empty where nothing can be held.
+UniqueFd TakeLock(const std::string& directory, const struct stat& info, DataLock::Mode mode,
+                  DataLock::LockFile lock_file, LockWaiter& waiter) {
+  const int operation = mode == DataLock::Mode::kExclusive ? LOCK_EX : LOCK_SH;
+  const std::string lock_path = directory + "/" + kLockFileName;
+  std::optional<LockWaiter::Milliseconds> start;
+  for (;;) {
+    UniqueFd fd(OpenLockFile(lock_path, O_RDWR));
+    if (!fd && errno != ENOENT) fd = UniqueFd(OpenLockFile(lock_path, O_RDONLY));
+    if (!fd && errno == ENOENT && lock_file == DataLock::LockFile::kMakeIfMissing) {
+      fd = MakeLockFile(directory, info);
+      if (!fd && errno == EEXIST) continue;
+    }
+    // A reader that may not write the directory reads without the lock.
+    if (!fd) return {};
+    // Had at once (the usual case), the file opened a moment ago is the one named.
+    if (RetryOnInterrupt([&] { return ::flock(fd.Get(), operation | LOCK_NB); }) == 0) return fd;
+    if (errno != EWOULDBLOCK) return {};
+    if (!start) start = waiter.Now();
+    if (!LockWaiting(fd.Get(), operation, directory, waiter, *start)) return {};
+    if (StillNamed(lock_path, fd.Get())) return fd;
+  }
+}
+
+}  // namespace
+
+DataLock::DataLock(const std::string& directory, Mode mode)
+    : DataLock(directory, mode,
+               mode == Mode::kExclusive ? LockFile::kMakeIfMissing : LockFile::kUseIfPresent) {}
+
+DataLock::DataLock(const std::string& directory, Mode mode, LockFile lock_file) {
   struct stat info;
-  if (::fstat(dir.Get(), &info) != 0) return;
+  if (directory.empty() || ::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
   PatientWaiter patient;
   LockWaiter& waiter = gWaiter != nullptr ? *gWaiter : patient;
   int new_hold = -1;  // the lock file of a hold taken here, not shared with an outer one
@@ -170,29 +233,18 @@ DataLock::DataLock(const std::string& directory, Mode mode) {
       if (mode == Mode::kExclusive && hold->mode == Mode::kShared)
         throw std::logic_error("a shared data lock cannot be widened");
       ++hold->depth;
+      held_ = static_cast<bool>(hold->lock_file);
     } else {
-      const int operation = mode == Mode::kExclusive ? LOCK_EX : LOCK_SH;
-      const LockWaiter::Milliseconds start = waiter.Now();
-      UniqueFd fd;
-      for (;;) {
-        fd = UniqueFd(OpenLockFile(dir.Get(), O_RDWR));
-        if (!fd && errno != ENOENT) fd = UniqueFd(OpenLockFile(dir.Get(), O_RDONLY));
-        if (!fd && errno == ENOENT) {
-          fd = MakeLockFile(dir.Get(), info, operation);
-          if (!fd && errno == EEXIST) continue;
-        }
-        // A reader that may not write the directory reads without the lock.
-        if (!fd) return;
-        if (!LockWaiting(fd.Get(), operation, directory, waiter, start)) return;
-        if (StillNamed(dir.Get(), fd.Get())) break;
-      }
+      // A hold without a lock file is kept too: the locks nested in it go on as it does.
+      UniqueFd fd = TakeLock(directory, info, mode, lock_file, waiter);
+      held_ = static_cast<bool>(fd);
       new_hold = fd.Get();
-      gHolds.push_back(Hold{info.st_dev, info.st_ino, std::move(dir), std::move(fd), 1, mode});
+      gHolds.push_back(Hold{info.st_dev, info.st_ino, std::move(fd), 1, mode});
     }
   }
   device_ = info.st_dev;
   inode_ = info.st_ino;
-  held_ = true;
+  registered_ = true;
   if (new_hold < 0) return;
   try {
     if (mode == Mode::kExclusive) {
@@ -214,18 +266,13 @@ DataLock::~DataLock() {
 }
 
 void DataLock::Release() {
-  if (!held_) return;
+  if (!registered_) return;
+  registered_ = false;
   held_ = false;
   std::lock_guard<std::mutex> guard(gHoldsMutex);
   Hold* hold = FindHold(device_, inode_);
   if (hold == nullptr || --hold->depth > 0) return;
-  // The last holder removes the lock file, so the directory holds only its files between
-  // saves: a shared holder only once no other program holds it too.
-  const int fd = hold->lock_file.Get();
-  if ((hold->mode == Mode::kExclusive || ::flock(fd, LOCK_EX | LOCK_NB) == 0) &&
-      StillNamed(hold->directory.Get(), fd))
-    ::unlinkat(hold->directory.Get(), kLockFileName, 0);
-  // Closing the lock file lets the lock go.
+  // Closing the lock file lets the lock go; the file stays for the next save.
   gHolds.erase(gHolds.begin() + (hold - gHolds.data()));
 }
 

@@ -15,10 +15,10 @@ namespace pwk::host {
 // The directory a host path lies in ("." for a bare name, empty for an empty path).
 std::string DirectoryOf(const std::string& path);
 
-// The name of the lock file in a data directory. The first program to take the lock makes
-// it, owned like the directory and readable and writable by exactly those who may write
-// the directory, so only they can take the lock and hold up a save; the last to let the
-// lock go removes it, so between saves the directory holds only its files.
+// The name of the lock file in a data directory. The first save there makes it, owned like
+// the directory and readable and writable by exactly those who may write the directory,
+// so only they can take the lock and hold up a save; it stays there from then on, so
+// taking the lock costs an open and an flock.
 inline constexpr const char* kLockFileName = ".pwk-lock";
 
 // How a program waits for a lock that another program holds: told how long it has
@@ -35,6 +35,8 @@ class LockWaiter {
   virtual Milliseconds Now();
   // Waits between two tries of the lock.
   virtual void Pause(Milliseconds pause);
+  // After a wait (at least one KeepWaiting): the lock was had, or is given up.
+  virtual void WaitEnded() {}
 };
 
 // Waits up to kGiveUpAfter in silence, then gives up: for programs without a waiter of
@@ -58,13 +60,18 @@ LockWaiter* SetLockWaiter(LockWaiter* waiter);
 // first finishes what a killed change of several files began and clears what dead saves
 // left (leftovers.hpp), before its holder does anything else.
 // Where the directory is missing, its lock file cannot be opened or made (a reader without
-// write access), or its file system has no locks,
-// nothing is held and the caller goes on as it would without one: renames keep each file
-// whole, and the file operation reports what is wrong.
+// write access), is missing and not to be made, or its file system has no locks, nothing
+// is held and the caller (with the locks nested in it) goes on as it would without one:
+// renames keep each file whole, and the file operation reports what is wrong.
 class DataLock {
  public:
   enum class Mode { kShared, kExclusive };
+  // Whether a missing lock file is made. A save makes it (an exclusive lock, by default);
+  // a reader, and a program that only sets the directory up, go on without it: before the
+  // first save there is no save to wait for.
+  enum class LockFile { kMakeIfMissing, kUseIfPresent };
   explicit DataLock(const std::string& directory, Mode mode = Mode::kExclusive);
+  DataLock(const std::string& directory, Mode mode, LockFile lock_file);
   ~DataLock();
   DataLock(const DataLock&) = delete;
   DataLock& operator=(const DataLock&) = delete;
@@ -75,6 +82,7 @@ class DataLock {
   void Release();
   dev_t device_ = 0;
   ino_t inode_ = 0;
+  bool registered_ = false;  // counted in this process's hold of the directory
   bool held_ = false;
 };
 

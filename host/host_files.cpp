@@ -485,6 +485,12 @@ void ReplaceFile(const std::string& path, std::string_view bytes, Where where) {
   file.Commit();
 }
 
+void ReplaceOutputFile(const std::string& path, std::string_view bytes, Where where) {
+  ReplacementFile file(path, where, DataLock::LockFile::kUseIfPresent);
+  file.Write(bytes);
+  file.Commit();
+}
+
 void MakeDirectory(const std::string& path, Where where) {
   CheckDrive(path, kMakeDirectory, where);
   if (::mkdir(path.c_str(), 0777) != 0)

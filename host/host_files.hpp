@@ -153,6 +153,10 @@ bool AppendLines(const std::string& path, const std::function<Appending(TextRead
 // is removed. A file that cannot be written (read-only) stops with 5 as a rewrite in place
 // would. Keeps the file's mode, group and, where the program may, owner.
 void ReplaceFile(const std::string& path, std::string_view bytes, Where where = Where::current());
+// The same for a file the programs write for the user (an export, a backup): its folder
+// is not given the data directory's lock file, only one already there is taken.
+void ReplaceOutputFile(const std::string& path, std::string_view bytes,
+                       Where where = Where::current());
 // Replaces several files of one data directory as one change: all new or, where the
 // program stops before the change is recorded, all old, even when it is killed between
 // two renames (the next lock of the directory finishes the change; change_record.hpp).

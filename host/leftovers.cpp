@@ -84,6 +84,14 @@ void ForEachLeftover(const std::string& directory, Found found) {
   }
 }
 
+bool HasTemporaryNames(const std::string& directory) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(directory.c_str()), ::closedir);
+  if (listing == nullptr) return false;
+  while (const dirent* entry = ::readdir(listing.get()))
+    if (IsTemporaryName(entry->d_name)) return true;
+  return false;
+}
+
 }  // namespace
 
 std::string TemporaryTemplate(const std::string& path) {
@@ -137,8 +145,20 @@ std::vector<Leftover> RemoveLeftovers(const std::string& directory) {
   std::vector<Leftover>* const outer = std::exchange(gRemoved, &removed);
   try {
     // A new hold removes them as it is taken; within a hold already taken, they go here.
-    DataLock lock(directory);
-    RemoveLeftoversHeld(directory);
+    // A directory without a lock file has seen no save yet: the file is made only where
+    // something is left to clear (by hand, or by a program that lost the file).
+    bool unsettled = false;
+    {
+      DataLock lock(directory, DataLock::Mode::kExclusive, DataLock::LockFile::kUseIfPresent);
+      if (lock.Held())
+        RemoveLeftoversHeld(directory);
+      else
+        unsettled = HasChangeRecord(directory) || HasTemporaryNames(directory);
+    }
+    if (unsettled) {
+      DataLock lock(directory);
+      RemoveLeftoversHeld(directory);
+    }
   } catch (...) {
     gRemoved = outer;
     throw;

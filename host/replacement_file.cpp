@@ -52,8 +52,12 @@ void ReachSaveStep(SaveStep step) {
   if (gSaveStepHook != nullptr) gSaveStepHook(step);
 }
 
-ReplacementFile::ReplacementFile(const std::string& path, std::source_location where)
-    : path_(path), target_(LinkTarget(path)), where_(where), lock_(DirectoryOf(path)) {
+ReplacementFile::ReplacementFile(const std::string& path, std::source_location where,
+                                 DataLock::LockFile lock_file)
+    : path_(path),
+      target_(LinkTarget(path)),
+      where_(where),
+      lock_(DirectoryOf(path), DataLock::Mode::kExclusive, lock_file) {
   if (path.empty())
     IoCheck(kErrDriveNotReady, std::string(kReplace) + ": the drive has no folder", where);
   const std::string directory = DirectoryOf(target_);

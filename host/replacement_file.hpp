@@ -31,8 +31,11 @@ class ReplacementFile {
   // rewrite in place would, and so does one that is no regular file (a FIFO, a device, a
   // directory), which is never opened to wait on. The new file keeps the old one's mode
   // and group, and its owner where the program may (as root).
+  // lock_file: whether the directory is given a lock file where it has none (a data
+  // file's save) or not (an output for the user).
   explicit ReplacementFile(const std::string& path,
-                           std::source_location where = std::source_location::current());
+                           std::source_location where = std::source_location::current(),
+                           DataLock::LockFile lock_file = DataLock::LockFile::kMakeIfMissing);
   ~ReplacementFile();
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;

@@ -17,7 +17,7 @@ enum class PrinterCharset {
   kUtf8,   // each byte as its glyph in UTF-8, line ends kept, for spoolers such as lp
 };
 
-inline constexpr int kDefaultMaxEntries = 500;  // as the DOS program kept them
+inline constexpr int kDefaultMaxEntries = 500;  // entries a collection takes unless set
 inline constexpr int kLargestMaxEntries = 1000000;
 
 struct Settings {

@@ -86,8 +86,10 @@ void PrepareDriveRoot(const Installation& setup, char drive) {
 
 void CreateDataFiles(const Installation& setup, std::string_view directory) {
   // Whole before anything else reads or changes them: another copy of the catalogue or
-  // the platterwick command waits until all six are made.
-  host::DataLock lock(setup.settings.drives.HostPath(directory));
+  // the platterwick command waits until all six are made. The installer makes no lock file
+  // (the first save does), so its folder holds just what it installs.
+  host::DataLock lock(setup.settings.drives.HostPath(directory), host::DataLock::Mode::kExclusive,
+                      host::DataLock::LockFile::kUseIfPresent);
   for (std::string_view name : kDataFiles)
     host::CreateFile(
         setup.settings.drives.HostPath(std::string(directory) + "\\" + std::string(name)));

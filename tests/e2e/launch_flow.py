@@ -54,7 +54,9 @@ def first_start(test, program, home, cwd=None):
         s.press("Esc")
         test.assertEqual(s.wait_exit(), 0)
     pwk = default_pwk(home)
-    test.assertEqual(sorted(os.listdir(pwk)), sorted(DATA_FILES + ["PWK.EXE", "README.EXE"]))
+    # The profile's save made the lock file, which stays.
+    test.assertEqual(sorted(os.listdir(pwk)),
+                     sorted(DATA_FILES + ["PWK.EXE", "README.EXE", ".pwk-lock"]))
     with open(os.path.join(pwk, "CONFIG.DAT"), "rb") as f:
         test.assertEqual(f.read(), SAVED_CONFIG)
 

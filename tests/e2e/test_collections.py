@@ -431,7 +431,8 @@ class Faults(CollectionTest):
                 pwk.press("S")
                 self.assert_stopped(pwk, 101)
                 self.assertEqual(drive.read("CDDATA.DAT"), old)
-                self.assertEqual(sorted(os.listdir(drive.pwk)), sorted(pwkterm.DATA_FILES + ["FILLER"]))
+                self.assertEqual(sorted(os.listdir(drive.pwk)),
+                                 sorted(pwkterm.DATA_FILES + ["FILLER", ".pwk-lock"]))
 
 
 if __name__ == "__main__":

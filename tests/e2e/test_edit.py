@@ -104,7 +104,7 @@ class FailedWrites(unittest.TestCase):
                 self.assertEqual(drive.read("CDDATA.DAT"), big)
                 self.assertEqual(sorted(os.listdir(drive.pwk)),
                                  sorted(["ALDATA.DAT", "CDDATA.DAT", "CONFIG.DAT", "CTDATA.DAT",
-                                         "ETDATA.DAT", "FILLER", "WISHFILE.DAT"]))
+                                         "ETDATA.DAT", "FILLER", "WISHFILE.DAT", ".pwk-lock"]))
 
 
 if __name__ == "__main__":

@@ -140,7 +140,7 @@ class TakingTurns(unittest.TestCase):
                 os.close(lock)
             _, err = importing.communicate(timeout=60)
             self.assertEqual(importing.returncode, 0, err)
-            self.assertNotIn(".pwk-lock", os.listdir(drive.pwk), "removed by its last holder")
+            self.assertIn(".pwk-lock", os.listdir(drive.pwk), "kept for the next save")
             self.assertEqual(drive.read("CDDATA.DAT"),
                              b"OLD\r\nONE\r\nSAVED\r\nMEANWHILE\r\nNEW\r\nTWO\r\n")
 

@@ -82,7 +82,8 @@ class SpreadsheetFiles(unittest.TestCase):
             self.assertIn("collection.xlsx: is a zip archive", err)
             self.assertIn("CSV UTF-8", err)
             self.assertEqual(data_files(drive), before)
-            self.assertEqual(sorted(os.listdir(drive.pwk)), sorted(before))
+            # The lock file, which the import's lock made and which stays, is no data file.
+            self.assertEqual(sorted(set(os.listdir(drive.pwk)) - {".pwk-lock"}), sorted(before))
 
 
 class HostileInput(unittest.TestCase):

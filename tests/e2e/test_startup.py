@@ -299,6 +299,30 @@ class RuntimeErrors(ScreenTest):
                 self.assertRegex(f.read(), "^%s\ncannot open for reading: %s: No such file or "
                                  "directory\n$" % (RUNTIME_ERROR % 2, re.escape(drive.path("ETDATA.DAT"))))
 
+    def test_a_data_file_that_is_no_regular_file_is_named_and_never_waited_on(self):
+        # Opening a FIFO without a writer would wait for one: the program must say what the
+        # file is instead, whichever screen opens it.
+        cases = [("FIFO", os.mkfifo, "a FIFO"), ("directory", os.mkdir, "a directory")]
+        for what, make, kind in cases:
+            for key in ("V", "N"):
+                with self.subTest(what=what, key=key), tempfile.TemporaryDirectory() as tmp:
+                    drive = self.drive()
+                    os.remove(drive.path("CDDATA.DAT"))
+                    make(drive.path("CDDATA.DAT"))
+                    w = wrapped(drive, tmp)
+                    self.addCleanup(w.close)
+                    start_catalogue(w)
+                    w.press("D")
+                    w.wait_text(32, 2, "Compact Disc Collection")
+                    w.press(key)
+                    self.assertEqual(w.wait_exit(timeout=10), 5)
+                    detail = ("cannot open for reading: %s: is %s, not a regular file"
+                              % (drive.path("CDDATA.DAT"), kind))
+                    self.assertRegex(w.output(), RUNTIME_ERROR % 5)
+                    with open(os.path.join(tmp, "stderr")) as f:
+                        self.assertRegex(f.read(), "^%s\n%s\n$"
+                                         % (RUNTIME_ERROR % 5, re.escape(detail)))
+
     def test_a_read_only_drive_still_starts(self):
         drive = self.drive(make_pwk=False)
         mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", drive.root],

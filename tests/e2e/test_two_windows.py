@@ -5,6 +5,7 @@ made is refused on the screen, and a later run clears the dead saves' files."""
 import fcntl
 import os
 import signal
+import subprocess
 import unittest
 
 from pwkterm import DATA_FILES, DIST, RED, WHITE, Drive, Session, cp437, open_edit, start_catalogue
@@ -110,7 +111,7 @@ class TwoWindows(unittest.TestCase):
             self.assertEqual(drive.read("CDDATA.DAT"), after_a)
             self.assertEqual(sorted(os.listdir(drive.pwk)),
                              sorted(["ALDATA.DAT", "CDDATA.DAT", "CONFIG.DAT", "CTDATA.DAT",
-                                     "ETDATA.DAT", "WISHFILE.DAT"]))
+                                     "ETDATA.DAT", "WISHFILE.DAT", ".pwk-lock"]))
 
     def test_the_last_free_place_taken_in_the_other_window_is_refused_at_s(self):
         full = b"This collection holds 500 entries; PWK_MAX_ENTRIES allows 500."
@@ -126,6 +127,59 @@ class TwoWindows(unittest.TestCase):
 
 USER_FILES = {"MY NOTES.TXT": b"my notes\r\n", ".hidden": b"mine", ".pwk-notes": b"mine too",
               ".pwk-cddata.dat-Ab12Cd": b"and this"}
+
+
+class WaitingForAnotherProgram(unittest.TestCase):
+    """Another program holds the lock of \\PWK while data entry saves."""
+
+    def hold_lock(self, drive):
+        """flock(1) in a process of its own holds the lock file's lock until let go."""
+        holder = subprocess.Popen(["flock", "--exclusive", os.path.join(drive.pwk, ".pwk-lock"),
+                                   "--command", "echo held; exec cat >/dev/null"],
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.addCleanup(holder.stdout.close)
+        self.addCleanup(holder.wait, 10)
+        self.addCleanup(holder.stdin.close)
+        self.assertEqual(holder.stdout.readline(), b"held\n")
+        return holder
+
+    def waiting_save(self, drive, pwk):
+        """Data entry's S while another program holds the lock: the line it shows, and the
+        bottom line as it was."""
+        open_data_entry(pwk)
+        pwk.type("queen")
+        pwk.press("Enter")
+        pwk.wait_text(7, 12, "Enter Title > ")
+        pwk.type("jazz")
+        pwk.press("Enter")
+        pwk.wait_text(3, 24, "Save")
+        bottom = pwk.text(1, 25, 80)
+        # Taken once the program has started: its start takes the lock too.
+        holder = self.hold_lock(drive)
+        pwk.press("s")
+        pwk.wait_text(3, 25, "Waiting for flock (process %d) to finish with this catalogue..."
+                      % holder.pid, timeout=10)
+        self.assertEqual(drive.read("CDDATA.DAT"), b"")
+        return holder, bottom
+
+    def test_the_status_line_says_so_and_the_save_goes_on_once_it_is_let_go(self):
+        with Drive(files={"CDDATA.DAT": b""}) as drive, Session(drive) as pwk:
+            holder, bottom = self.waiting_save(drive, pwk)
+            holder.stdin.close()
+            holder.wait(10)
+            pwk.wait_text(*NEXT_PROMPT)
+            self.assertEqual(pwk.text(1, 25, 80), bottom)
+            self.assertEqual(drive.read("CDDATA.DAT"), b"QUEEN\r\nJAZZ\r\n")
+            pwk.press("Esc")
+            pwk.wait_text(32, 2, "Compact Disc Collection")
+
+    def test_ctrl_c_ends_the_wait(self):
+        with Drive(files={"CDDATA.DAT": b""}) as drive, Session(drive) as pwk:
+            self.waiting_save(drive, pwk)
+            pwk.press("CtrlC")
+            self.assertEqual(pwk.wait_exit(), 255)
+            self.assertEqual(drive.read("CDDATA.DAT"), b"")
+            self.assertNotIn("Runtime error", pwk.output())
 
 
 class DeadSaves(unittest.TestCase):

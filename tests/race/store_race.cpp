@@ -35,6 +35,7 @@
 
 #include "base/program_stop.hpp"
 #include "collections/edit_session.hpp"
+#include "host/data_lock.hpp"
 #include "host/leftovers.hpp"
 #include "host/replacement_file.hpp"
 #include "store/entry_store.hpp"
@@ -343,8 +344,9 @@ int Race(const Options& options) {
   const std::string path = root + "/PWK/CDDATA.DAT";
   RunWorkers(path, root, options.processes, options.rounds, options.seed, {});
   const Tally tally = Check(path, root, options.processes, initial);
-  if (Names(root + "/PWK") != std::vector<std::string>{"CDDATA.DAT"})
-    Fail("something besides CDDATA.DAT is in \\PWK");
+  // The lock file stays from the first save on.
+  if (Names(root + "/PWK") != std::vector<std::string>{pwk::host::kLockFileName, "CDDATA.DAT"})
+    Fail("something besides CDDATA.DAT and the lock file is in \\PWK");
   EntryStore store;
   std::printf(
       "race: %d processes, %d rounds each, seed %u: %d saves confirmed, %d refused, %d made "
@@ -411,7 +413,10 @@ int AddRace(const Options& options) {
   }
   const int workers = options.processes + options.adders;
   const Tally tally = Check(path, root, workers, initial);
-  if (Names(root + "/PWK") != six) Fail("something besides the six data files is in \\PWK");
+  // The lock file stays from the first save on.
+  std::vector<std::string> listed = Names(root + "/PWK");
+  std::erase(listed, pwk::host::kLockFileName);
+  if (listed != six) Fail("something besides the six data files and the lock file is in \\PWK");
   for (const std::string& name : six)
     if (name != "CDDATA.DAT" && !ReadFile(root + "/PWK/" + name).empty())
       Fail(name + " was changed");
@@ -459,7 +464,7 @@ int Kill(const Options& options) {
       if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("the clean run failed");
     }
     Check(path, root, 3, initial);
-    std::vector<std::string> expected = {"CDDATA.DAT"};
+    std::vector<std::string> expected = {"CDDATA.DAT", pwk::host::kLockFileName};
     for (const auto& [name, bytes] : users) {
       expected.push_back(name);
       if (ReadFile(root + "/PWK/" + name) != bytes) Fail(name + " was changed");

@@ -44,7 +44,9 @@ class ScriptedKeys : public KeySource {
 class CountingEvents : public ConsoleEvents {
  public:
   void Beep() override { ++beeps; }
+  void Show() override { ++shows; }
   int beeps = 0;
+  int shows = 0;
 };
 
 // A console for one test, its keys from a script.

@@ -12,6 +12,7 @@
 #include "base/program_stop.hpp"
 #include "console/console.hpp"
 #include "console/screen_kit.hpp"
+#include "host/data_lock.hpp"
 #include "host/host_files.hpp"
 #include "store/media.hpp"
 #include "tests/support/headless.hpp"
@@ -346,6 +347,7 @@ TEST_F(EditScreenTest, FullDiskKeepsTheOldFileWhole) {
   EXPECT_EQ(File(), FileOf(kThree));
   int files = 0;
   for (const auto& item : std::filesystem::directory_iterator(drive.Root() + "/PWK")) {
+    if (item.path().filename() == host::kLockFileName) continue;  // made by the save, kept
     EXPECT_EQ(item.path().filename(), "CDDATA.DAT") << "a temporary file stayed";
     ++files;
   }

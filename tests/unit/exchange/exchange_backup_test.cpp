@@ -3,9 +3,6 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -18,13 +15,18 @@
 #include "exchange/backup_archive.hpp"
 #include "exchange/backup_files.hpp"
 #include "exchange/collector.hpp"
+#include "host/data_lock.hpp"
 #include "host/leftovers.hpp"
 #include "host/replacement_file.hpp"
+#include "tests/support/command_run.hpp"
+#include "tests/support/directory_listing.hpp"
 #include "tests/support/headless.hpp"
+#include "tests/support/killed_child.hpp"
 
 namespace pwk::exchange {
 namespace {
 
+using testing::Listing;
 using Six = std::map<std::string, std::string>;
 
 const Six kOld = {
@@ -120,8 +122,9 @@ std::string HeaderDeclaring(const std::string& name, uint64_t size) {
   return header;
 }
 
-class BackupTest : public ::testing::Test {
+class BackupTest : public testing::CommandRun {
  protected:
+  BackupTest() : CommandRun(kNow) {}
   void SetUp() override {
     Put(kOld);
     away = drive.Root() + "/away";
@@ -135,19 +138,6 @@ class BackupTest : public ::testing::Test {
     for (std::string_view name : kBackupFiles)
       if (drive.Exists(name)) six[std::string(name)] = drive.Read(name);
     return six;
-  }
-  std::vector<std::string> Listing(const std::string& directory) const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  CommandContext Context() {
-    out.text.clear();
-    err.text.clear();
-    return CommandContext{host::Settings{.drives = drive.Drives()}, std::nullopt, &out, &err,
-                          &clock};
   }
   std::string WriteAway(const std::string& name, const std::string& bytes) {
     const std::string path = away + "/" + name;
@@ -170,11 +160,7 @@ class BackupTest : public ::testing::Test {
     return members;
   }
 
-  FixedClock clock{kNow};
-  testing::TempDrive drive;
   std::string away;
-  StringOutput out;
-  StringOutput err;
 };
 
 TEST_F(BackupTest, BackUpThenRestoreIntoAnEmptyPwk) {
@@ -329,11 +315,6 @@ TEST_F(BackupTest, ABadArchiveIsRefusedWithNothingChanged) {
 
 // A restore stopped (SIGKILL) the nth time it reaches a step of its writes, then a clean
 // start: the six are the old six or the new six, and nothing else is left in \PWK.
-host::SaveStep gKillStep;
-int gKillCountdown = 0;
-void KillAtStep(host::SaveStep reached) {
-  if (reached == gKillStep && --gKillCountdown == 0) ::raise(SIGKILL);
-}
 
 // The six files of a backup as a test compares them.
 Six SixOf(const std::string& archive) {
@@ -381,28 +362,19 @@ TEST_F(BackupTest, ARestoreStoppedMidwayLeavesTheOldSixOrTheNewSix) {
     tapes.resize(tapes.size() - std::string_view("U2\r\nWAR\r\n").size());
     return found;
   };
-  for (host::SaveStep step :
-       {host::SaveStep::kTemporaryMade, host::SaveStep::kPieceWritten, host::SaveStep::kFlushed,
-        host::SaveStep::kRecorded, host::SaveStep::kRenamed, host::SaveStep::kRecordRemoved}) {
+  for (host::SaveStep step : testing::kRewriteSteps) {
     // Every time the step is reached, up to a restore that runs to its end: first the save
     // of the files of now beside the archive, then the six.
     bool finished = false;
     for (int nth = 1; !finished && nth <= 20; ++nth) {
       Put(kOld);
-      const pid_t child = ::fork();
-      if (child == 0) {
-        gKillStep = step;
-        gKillCountdown = nth;
-        host::SetSaveStepHook(KillAtStep);
-        ::_exit(RunRestore({archive}, Context()));
-      }
-      int status = 0;
-      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      const testing::ChildEnd end =
+          testing::KilledAt(step, nth, [&] { return RunRestore({archive}, Context()); });
       const std::string when = "killed at step " + std::to_string(static_cast<int>(step)) +
                                ", time " + std::to_string(nth);
-      finished = !(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+      finished = !end.killed;
       if (finished) {
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << when;
+        EXPECT_TRUE(end.succeeded) << when;
         EXPECT_GT(nth, 1) << when << ": the step was never reached";
         EXPECT_EQ(Now(), fresh) << when;
       }
@@ -417,7 +389,9 @@ TEST_F(BackupTest, ARestoreStoppedMidwayLeavesTheOldSixOrTheNewSix) {
       const Six found = found_by_backup();
       EXPECT_TRUE(found == kOld || found == fresh) << when;
       EXPECT_EQ(nth % 2 == 0 ? found_by_add() : found_by_restore(), found) << when;
-      EXPECT_EQ(Listing(drive.Root() + "/PWK"), six) << when;
+      std::vector<std::string> listed = Listing(drive.Root() + "/PWK");
+      std::erase(listed, host::kLockFileName);  // made by the first save, kept
+      EXPECT_EQ(listed, six) << when;
       for (const std::string& name : Listing(away))
         if (std::find(archives.begin(), archives.end(), name) == archives.end())
           std::filesystem::remove(away + "/" + name);

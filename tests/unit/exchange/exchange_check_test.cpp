@@ -16,15 +16,14 @@
 
 #include "exchange/data_check.hpp"
 #include "exchange/subcommands.hpp"
+#include "tests/support/command_run.hpp"
 #include "tests/support/headless.hpp"
 
 namespace pwk::exchange {
 namespace {
 
-const std::vector<std::string> kDataFiles = {"CDDATA.DAT", "CTDATA.DAT", "ALDATA.DAT", "ETDATA.DAT",
-                                             "WISHFILE.DAT"};
-constexpr std::string_view kConfig =
-    "JANE OWNER\r\n12 ELM STREET\r\n4B\r\nSPRINGFIELD\r\nIL\r\n62701\r\n\xEB\r\n";
+using testing::kDataFiles;
+using testing::kOwnerConfig;
 
 FileReport CheckInPieces(std::string_view bytes, size_t piece, int max_entries = 100000) {
   CollectionCheck check(max_entries);
@@ -161,23 +160,7 @@ TEST(CollectionCheck, EmptyArtistsAndTitlesAndLongListsOfLines) {
   }
 }
 
-class FileStateTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const std::string& name : kDataFiles) drive.Write(name, "");
-    drive.Write("CONFIG.DAT", kConfig);
-  }
-  CommandContext Context() {
-    out.text.clear();
-    err.text.clear();
-    return CommandContext{host::Settings{.drives = drive.Drives()}, std::nullopt, &out, &err,
-                          &clock};
-  }
-  FixedClock clock{testing::kTestDay};
-  testing::TempDrive drive;
-  StringOutput out;
-  StringOutput err;
-};
+using FileStateTest = testing::EmptyDataRun;
 
 // The kinds of file, and what a rewrite by a user who is not root cannot keep (that user
 // given, as the process runs as root).
@@ -305,7 +288,7 @@ TEST(CheckReadOnly, TheFolderAndEachFileThatCannotBeWritten) {
   std::filesystem::create_directory(mount.Path() + "/PWK");
   for (const std::string& name : kDataFiles)
     testing::WriteHostFile(mount.Path() + "/PWK/" + name, "");
-  testing::WriteHostFile(mount.Path() + "/PWK/CONFIG.DAT", kConfig);
+  testing::WriteHostFile(mount.Path() + "/PWK/CONFIG.DAT", kOwnerConfig);
   ASSERT_TRUE(mount.MakeReadOnly()) << mount.Why();
   host::DriveMap drives;
   drives.SetRoot('C', mount.Path());

@@ -1,18 +1,19 @@
 // add, own, move and remove on the five files: matching as find does, refusing what is
 // ambiguous, and every change made whole.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <filesystem>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "exchange/collector.hpp"
+#include "host/data_lock.hpp"
 #include "host/replacement_file.hpp"
+#include "tests/support/command_run.hpp"
+#include "tests/support/directory_listing.hpp"
 #include "tests/support/headless.hpp"
+#include "tests/support/killed_child.hpp"
 
 namespace pwk::exchange {
 namespace {
@@ -28,7 +29,7 @@ RemoveRequest Remove(char media, std::string text, bool dry_run = false) {
   return RemoveRequest{media, std::move(text), dry_run};
 }
 
-class CollectorTest : public ::testing::Test {
+class CollectorTest : public testing::CommandRun {
  protected:
   void SetUp() override { Put({}); }
   void Put(const Files& files) {
@@ -42,26 +43,10 @@ class CollectorTest : public ::testing::Test {
       if (std::string bytes = drive.Read(name); !bytes.empty()) files[name] = bytes;
     return files;
   }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(drive.Root() + "/PWK"))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Names() const { return testing::Listing(drive.Root() + "/PWK"); }
   CommandContext Context(int max_entries = 500) {
-    out.text.clear();
-    err.text.clear();
-    host::Settings settings;
-    settings.max_entries = max_entries;
-    settings.drives = drive.Drives();
-    return CommandContext{settings, std::nullopt, &out, &err, &clock};
+    return CommandRun::Context({.max_entries = max_entries});
   }
-
-  FixedClock clock{testing::kTestDay};
-  testing::TempDrive drive;
-  StringOutput out;
-  StringOutput err;
 };
 
 TEST_F(CollectorTest, AddLooksInTheFiveFilesFirst) {
@@ -317,8 +302,9 @@ TEST_F(CollectorTest, MoveAndRemoveTakeTheOneEntryNamed) {
     EXPECT_EQ(out.text, c.said) << c.request.text;
     EXPECT_EQ(Now(), c.after) << c.request.text;
   }
-  EXPECT_EQ(Names(), (std::vector<std::string>{"ALDATA.DAT", "CDDATA.DAT", "CONFIG.DAT",
-                                               "CTDATA.DAT", "ETDATA.DAT", "WISHFILE.DAT"}));
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{host::kLockFileName, "ALDATA.DAT", "CDDATA.DAT", "CONFIG.DAT",
+                                      "CTDATA.DAT", "ETDATA.DAT", "WISHFILE.DAT"}));
 }
 
 TEST_F(CollectorTest, RemoveKeepsEveryOtherByteOfTheFile) {
@@ -346,11 +332,6 @@ TEST_F(CollectorTest, RemoveKeepsEveryOtherByteOfTheFile) {
 // A move stopped (SIGKILL) the nth time it reaches a step of its change, then a clean
 // start of a program that writes: the entry is in one of the two files, never in both or
 // neither, and nothing but the data files is left in \PWK.
-host::SaveStep gKillStep;
-int gKillCountdown = 0;
-void KillAtStep(host::SaveStep reached) {
-  if (reached == gKillStep && --gKillCountdown == 0) ::raise(SIGKILL);
-}
 
 TEST_F(CollectorTest, AMoveStoppedAtAnyStepLeavesTheEntryInOnePlace) {
   const Files before = {{"CDDATA.DAT", "U2\r\nWAR\r\n"},
@@ -359,27 +340,19 @@ TEST_F(CollectorTest, AMoveStoppedAtAnyStepLeavesTheEntryInOnePlace) {
                        {"WISHFILE.DAT", "ABBA\r\nGOLD\r\n"}};
   std::vector<std::string> six = kCollectionFiles;
   six.push_back("CONFIG.DAT");
+  six.push_back(host::kLockFileName);  // made by the first save, kept
   std::sort(six.begin(), six.end());
-  for (host::SaveStep step :
-       {host::SaveStep::kTemporaryMade, host::SaveStep::kPieceWritten, host::SaveStep::kFlushed,
-        host::SaveStep::kRecorded, host::SaveStep::kRenamed, host::SaveStep::kRecordRemoved}) {
+  for (host::SaveStep step : testing::kRewriteSteps) {
     bool finished = false;
     for (int nth = 1; !finished && nth <= 10; ++nth) {
       Put(before);
-      const pid_t child = ::fork();
-      if (child == 0) {
-        gKillStep = step;
-        gKillCountdown = nth;
-        host::SetSaveStepHook(KillAtStep);
-        ::_exit(RunMove(Move("nevermind", 'W', 'D'), Context()));
-      }
-      int status = 0;
-      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      const testing::ChildEnd end = testing::KilledAt(
+          step, nth, [&] { return RunMove(Move("nevermind", 'W', 'D'), Context()); });
       const std::string when = "killed at step " + std::to_string(static_cast<int>(step)) +
                                ", time " + std::to_string(nth);
-      finished = !(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+      finished = !end.killed;
       if (finished) {
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << when;
+        EXPECT_TRUE(end.succeeded) << when;
         EXPECT_GT(nth, 1) << when << ": the step was never reached";
         EXPECT_EQ(Now(), moved) << when;
       }

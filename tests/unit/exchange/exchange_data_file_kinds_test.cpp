@@ -9,18 +9,13 @@
 
 #include "base/clock.hpp"
 #include "exchange/subcommands.hpp"
+#include "tests/support/command_run.hpp"
 #include "tests/support/headless.hpp"
 
 namespace pwk::exchange {
 namespace {
 
-// An import of the file with every other option at its default.
-ImportRequest ImportOf(const std::string& file, bool dry_run = false) {
-  ImportRequest request;
-  request.file = file;
-  request.dry_run = dry_run;
-  return request;
-}
+using testing::ImportOf;
 
 TEST(DataFileKinds, AFifoOrADirectoryIsNamedAndNeverWaitedOn) {
   struct Kind {

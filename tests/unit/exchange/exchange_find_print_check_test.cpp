@@ -13,34 +13,13 @@
 #include "host/printer.hpp"
 #include "store/catalogue.hpp"
 #include "store/media.hpp"
+#include "tests/support/command_run.hpp"
 #include "tests/support/headless.hpp"
 
 namespace pwk::exchange {
 namespace {
 
-const std::vector<std::string> kDataFiles = {"CDDATA.DAT", "CTDATA.DAT", "ALDATA.DAT", "ETDATA.DAT",
-                                             "WISHFILE.DAT"};
-constexpr std::string_view kConfig =
-    "JANE OWNER\r\n12 ELM STREET\r\n4B\r\nSPRINGFIELD\r\nIL\r\n62701\r\n\xEB\r\n";
-
-class DataTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const std::string& name : kDataFiles) drive.Write(name, "");
-    drive.Write("CONFIG.DAT", kConfig);
-  }
-  CommandContext Context(host::Settings settings = {}) {
-    out.text.clear();
-    err.text.clear();
-    settings.drives = drive.Drives();
-    return CommandContext{settings, std::nullopt, &out, &err, &clock};
-  }
-
-  FixedClock clock{testing::kTestDay};
-  testing::TempDrive drive;
-  StringOutput out;
-  StringOutput err;
-};
+using DataTest = testing::EmptyDataRun;
 
 using FindTest = DataTest;
 

@@ -1,9 +1,6 @@
 // The import: this program's CSV and Discogs exports, taken into the collection files of a
 // real \PWK, each case a small file; bad files write nothing and name their line.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,7 +12,9 @@
 #include "exchange/subcommands.hpp"
 #include "host/leftovers.hpp"
 #include "host/replacement_file.hpp"
+#include "tests/support/command_run.hpp"
 #include "tests/support/headless.hpp"
+#include "tests/support/killed_child.hpp"
 #include "tests/support/text_lines.hpp"
 
 namespace pwk::exchange {
@@ -23,8 +22,7 @@ namespace {
 
 using testing::JoinLines;
 
-const std::vector<std::string> kDataFiles = {"CDDATA.DAT", "CTDATA.DAT", "ALDATA.DAT", "ETDATA.DAT",
-                                             "WISHFILE.DAT"};
+using testing::kDataFiles;
 constexpr std::string_view kDiscogsHeader =
     "Catalog#,Artist,Title,Label,Format,Rating,Released,release_id,CollectionFolder,"
     "Date Added,Collection Media Condition,Collection Sleeve Condition,Collection Notes";
@@ -605,12 +603,6 @@ TEST(Import, SummaryNamesTenRowsAndTheReportEveryRow) {
 // run of the next writer: each entry is in exactly one place (all of the import or none of
 // it, the wish it meets on the wish list or in the collection) and no temporary file is
 // left.
-host::SaveStep gKillStep;
-int gKillCountdown = 0;
-void KillAtStep(host::SaveStep reached) {
-  if (reached == gKillStep && --gKillCountdown == 0) ::raise(SIGKILL);
-}
-
 TEST(Import, StoppedAtAnyStepTheWishIsInExactlyOnePlace) {
   const std::string old_cd = "QUEEN\r\nLIVE\r\n";
   const std::string old_wish = "YES\r\nFRAGILE\r\nABBA\r\nGOLD\r\n";
@@ -618,9 +610,7 @@ TEST(Import, StoppedAtAnyStepTheWishIsInExactlyOnePlace) {
   const std::string new_tape = "PRINCE\r\n1999\r\n";
   const std::string new_wish = "YES\r\nFRAGILE\r\n";
   int killed = 0;
-  for (host::SaveStep step :
-       {host::SaveStep::kTemporaryMade, host::SaveStep::kPieceWritten, host::SaveStep::kFlushed,
-        host::SaveStep::kRecorded, host::SaveStep::kRenamed, host::SaveStep::kRecordRemoved}) {
+  for (host::SaveStep step : testing::kRewriteSteps) {
     for (int nth = 1; nth <= 3; ++nth) {
       SCOPED_TRACE("step " + std::to_string(static_cast<int>(step)) + ", time " +
                    std::to_string(nth));
@@ -634,19 +624,13 @@ TEST(Import, StoppedAtAnyStepTheWishIsInExactlyOnePlace) {
       StringOutput err;
       const CommandContext context{host::Settings{.drives = drive.Drives()}, std::nullopt, &out,
                                    &err};
-      const pid_t child = ::fork();
-      if (child == 0) {
-        gKillStep = step;
-        gKillCountdown = nth;
-        host::SetSaveStepHook(KillAtStep);
-        ::_exit(RunImport({input, std::nullopt, false, false, {}}, context));
-      }
-      int status = 0;
-      ASSERT_EQ(::waitpid(child, &status, 0), child);
-      const bool stopped = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+      const testing::ChildEnd end = testing::KilledAt(step, nth, [&] {
+        return RunImport({input, std::nullopt, false, false, {}}, context);
+      });
+      const bool stopped = end.killed;
       killed += stopped;
       if (!stopped) {
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_TRUE(end.succeeded);
       }
       // The clean run: an import of nothing takes the lock as every writer does.
       testing::WriteHostFile(input, "media,artist,title\n");

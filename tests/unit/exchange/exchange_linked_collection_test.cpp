@@ -8,29 +8,19 @@
 
 #include "collections/edit_session.hpp"
 #include "exchange/subcommands.hpp"
+#include "host/data_lock.hpp"
 #include "store/entry_store.hpp"
+#include "tests/support/command_run.hpp"
+#include "tests/support/directory_listing.hpp"
 #include "tests/support/headless.hpp"
 
 namespace pwk::exchange {
 namespace {
 
-// An import of the file with every other option at its default.
-ImportRequest ImportOf(const std::string& file, bool dry_run = false) {
-  ImportRequest request;
-  request.file = file;
-  request.dry_run = dry_run;
-  return request;
-}
+using testing::ImportOf;
+using testing::Listing;
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> Listing(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST(LinkedCollection, EveryWriteGoesToTheTargetAndTheLinkStays) {
   testing::TempDrive drive;
@@ -43,7 +33,8 @@ TEST(LinkedCollection, EveryWriteGoesToTheTargetAndTheLinkStays) {
   // A relative link, as a synced folder's usually is.
   fs::create_symlink("../synced/discs.dat", drive.Data("CDDATA.DAT"));
   const std::string link = drive.Data("CDDATA.DAT");
-  const std::vector<std::string> pwk_files = Listing(drive.Root() + "/PWK");
+  std::vector<std::string> pwk_files = Listing(drive.Root() + "/PWK");
+  pwk_files.insert(pwk_files.begin(), host::kLockFileName);  // made by the first save
 
   struct Step {
     const char* name;

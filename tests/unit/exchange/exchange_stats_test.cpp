@@ -4,12 +4,13 @@
 #include <string>
 
 #include "exchange/collector.hpp"
+#include "tests/support/command_run.hpp"
 #include "tests/support/headless.hpp"
 
 namespace pwk::exchange {
 namespace {
 
-class StatsTest : public ::testing::Test {
+class StatsTest : public testing::CommandRun {
  protected:
   void SetUp() override {
     drive.Write("CDDATA.DAT",
@@ -20,17 +21,6 @@ class StatsTest : public ::testing::Test {
     drive.Write("ALDATA.DAT", "NIRVANA\r\nBLEACH\r\n2PAC\r\nME AGAINST THE WORLD\r\n");
     drive.Write("WISHFILE.DAT", "ABBA\r\nARRIVAL\r\nU2\r\nWAR\r\n");
   }
-  CommandContext Context() {
-    out.text.clear();
-    err.text.clear();
-    return CommandContext{host::Settings{.drives = drive.Drives()}, std::nullopt, &out, &err,
-                          &clock};
-  }
-
-  FixedClock clock{testing::kTestDay};
-  testing::TempDrive drive;
-  StringOutput out;
-  StringOutput err;
 };
 
 TEST_F(StatsTest, TheFiguresAsATable) {

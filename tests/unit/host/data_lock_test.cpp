@@ -25,12 +25,14 @@
 #include "host/leftovers.hpp"
 #include "host/replacement_file.hpp"
 #include "store/entry_store.hpp"
+#include "tests/support/directory_listing.hpp"
 #include "tests/support/headless.hpp"
 
 namespace pwk {
 namespace {
 
 using testing::HeadlessConsole;
+using testing::Listing;
 using testing::ReadHostFile;
 using testing::StopOf;
 using testing::TempDrive;
@@ -97,14 +99,6 @@ class OtherProcess {
   pid_t pid_;
 };
 
-std::vector<std::string> Listing(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class DataLockTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -116,7 +110,7 @@ class DataLockTest : public ::testing::Test {
   TempDrive drive;
 };
 
-// The lock is on a lock file in the directory that lives while the lock is held.
+// The lock is on a lock file in the directory that the first save makes and that stays.
 TEST_F(DataLockTest, ExcludesOtherProcessesWhileHeldAndNested) {
   OtherProcess other;
   const std::string lock_file = Pwk() + "/" + host::kLockFileName;
@@ -131,13 +125,15 @@ TEST_F(DataLockTest, ExcludesOtherProcessesWhileHeldAndNested) {
     // The inner one's end does not let the outer hold go.
     EXPECT_EQ(other.TryLock(lock_file, LOCK_EX), 'n');
   }
-  EXPECT_FALSE(std::filesystem::exists(lock_file)) << "removed by the last holder";
-  EXPECT_EQ(Listing(Pwk()), std::vector<std::string>{});
+  EXPECT_EQ(other.TryLock(lock_file, LOCK_EX), 'y') << "let go with the last hold";
+  other.Release();
+  EXPECT_EQ(Listing(Pwk()), std::vector<std::string>{host::kLockFileName}) << "kept";
 }
 
 TEST_F(DataLockTest, SharedLocksExcludeWritersOnly) {
   OtherProcess other;
   const std::string lock_file = Pwk() + "/" + host::kLockFileName;
+  { host::DataLock first_save(Pwk()); }
   {
     host::DataLock reading(Pwk(), host::DataLock::Mode::kShared);
     EXPECT_EQ(other.TryLock(lock_file, LOCK_EX), 'n');
@@ -146,7 +142,59 @@ TEST_F(DataLockTest, SharedLocksExcludeWritersOnly) {
     host::DataLock nested(Pwk(), host::DataLock::Mode::kShared);
     EXPECT_THROW(host::DataLock widened(Pwk()), std::logic_error);
   }
-  EXPECT_FALSE(std::filesystem::exists(lock_file));
+  EXPECT_TRUE(std::filesystem::exists(lock_file));
+}
+
+// Saves make the lock file; readers, the setting up of a folder and a start that finds
+// nothing to clear do not. Its mode follows the folder's writers.
+TEST_F(DataLockTest, OnlyASaveMakesTheLockFileWithTheModeOfTheFoldersWriters) {
+  const std::string lock_file = Pwk() + "/" + host::kLockFileName;
+  using Mode = host::DataLock::Mode;
+  struct Case {
+    const char* what;
+    std::function<bool()> take;  // whether the lock was held
+    bool made;
+  } cases[] = {
+      {"a reader", [&] { return host::DataLock(Pwk(), Mode::kShared).Held(); }, false},
+      {"setting up",
+       [&] {
+         host::DataLock lock(Pwk(), Mode::kExclusive, host::DataLock::LockFile::kUseIfPresent);
+         host::CreateFile(Pwk() + "/CDDATA.DAT");  // a save nested in it goes on without
+         return lock.Held();
+       },
+       false},
+      {"a start with nothing to clear",
+       [&] {
+         host::RemoveLeftovers(Pwk());
+         return false;
+       },
+       false},
+      {"a save", [&] { return host::DataLock(Pwk()).Held(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(lock_file);
+    EXPECT_EQ(c.take(), c.made);
+    EXPECT_EQ(std::filesystem::exists(lock_file), c.made);
+  }
+  // A start that finds a dead save's file makes it to clear that file.
+  std::filesystem::remove(lock_file);
+  WriteHostFile(Pwk() + "/.pwk-CDDATA.DAT-Ab12Cd", "dead");
+  host::RemoveLeftovers(Pwk());
+  EXPECT_EQ(Listing(Pwk()), (std::vector<std::string>{host::kLockFileName, "CDDATA.DAT"}));
+
+  struct Rights {
+    mode_t folder, lock_file;
+  } rights[] = {{0755, 0600}, {0775, 0660}, {0770, 0660}, {0777, 0666}, {0733, 0666}};
+  for (const Rights& r : rights) {
+    SCOPED_TRACE(r.folder);
+    std::filesystem::remove(lock_file);
+    ASSERT_EQ(::chmod(Pwk().c_str(), r.folder), 0);
+    { host::DataLock save(Pwk()); }
+    struct stat info;
+    ASSERT_EQ(::stat(lock_file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, r.lock_file);
+  }
 }
 
 TEST_F(DataLockTest, AMissingDirectoryHoldsNothing) {
@@ -178,6 +226,8 @@ TEST_F(DataLockTest, TemporaryNames) {
       {"pwk-CDDATA.DAT-a1B2c3", false},
       {"MY NOTES.TXT", false},
       {".hidden", false},
+      {".pwk-lock", false},        // the lock file
+      {".pwk-LOCK-a1B2c3", true},  // one that was being made
   };
   for (const Case& c : cases) EXPECT_EQ(host::IsTemporaryName(c.name), c.temporary) << c.name;
   EXPECT_EQ(host::TemporaryTemplate("/x/PWK/CDDATA.DAT"), "/x/PWK/.pwk-CDDATA.DAT-XXXXXX");
@@ -219,6 +269,7 @@ TEST_F(DataLockTest, ClearsOnlyWhatDeadSavesLeft) {
   EXPECT_TRUE(std::filesystem::is_directory(pwk + "/.pwk-ETDATA.DAT-d1rect"));
   EXPECT_TRUE(std::filesystem::is_fifo(pwk + "/.pwk-CTDATA.DAT-f1f0ff"));
   EXPECT_TRUE(std::filesystem::is_symlink(pwk + "/.pwk-CDDATA.DAT-L1nk00"));
+  EXPECT_TRUE(std::filesystem::exists(pwk + "/" + host::kLockFileName)) << "made and kept";
 
   // Once the save is dead its file goes too, at the next save in the directory.
   writer.Release();
@@ -264,7 +315,7 @@ TEST_F(DataLockTest, ReplacementTakesThePlaceWholeThroughPieces) {
   struct stat info;
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
-  EXPECT_EQ(Listing(Pwk()), std::vector<std::string>{"CDDATA.DAT"});
+  EXPECT_EQ(Listing(Pwk()), (std::vector<std::string>{host::kLockFileName, "CDDATA.DAT"}));
 }
 
 TEST_F(DataLockTest, AnUnfinishedReplacementLeavesTheOldFileAndNoTemporaryFile) {
@@ -276,13 +327,13 @@ TEST_F(DataLockTest, AnUnfinishedReplacementLeavesTheOldFileAndNoTemporaryFile) 
     file.Write(bytes);
   }
   EXPECT_EQ(drive.Read("CDDATA.DAT"), "OLD\r\n");
-  EXPECT_EQ(Listing(Pwk()), std::vector<std::string>{"CDDATA.DAT"});
+  EXPECT_EQ(Listing(Pwk()), (std::vector<std::string>{host::kLockFileName, "CDDATA.DAT"}));
   // A full disk after the first piece.
   host::InjectWriteFault({static_cast<long>(host::ReplacementFile::kPiece + 100), ENOSPC});
   EXPECT_EQ(StopOf(console.console, [&] { host::ReplaceFile(path, bytes); }).exit_code,
             kErrDiskWrite);
   EXPECT_EQ(drive.Read("CDDATA.DAT"), "OLD\r\n");
-  EXPECT_EQ(Listing(Pwk()), std::vector<std::string>{"CDDATA.DAT"});
+  EXPECT_EQ(Listing(Pwk()), (std::vector<std::string>{host::kLockFileName, "CDDATA.DAT"}));
 }
 
 // The streamed rewrite of a store gives the bytes the plain one gives: over pieces, with
@@ -370,7 +421,7 @@ TEST_F(DataLockTest, AWaitNamesTheHolderAndGivesUpAfterThirtySeconds) {
   EXPECT_EQ(stop.detail, "cannot take the lock of " + Pwk() + ": " + waiter.holder_seen +
                              " still holds it after 30 s");
 
-  // Let go after five seconds: the lock is had then, and the lock file removed after.
+  // Let go after five seconds: the lock is had then, and the lock file kept after.
   waiter.release_after = std::chrono::seconds(5);
   waiter.release = [&] { other.Release(); };
   {
@@ -378,7 +429,7 @@ TEST_F(DataLockTest, AWaitNamesTheHolderAndGivesUpAfterThirtySeconds) {
     EXPECT_TRUE(lock.Held());
   }
   EXPECT_LT(waiter.last_waited, std::chrono::seconds(6));
-  EXPECT_FALSE(std::filesystem::exists(lock_file));
+  EXPECT_TRUE(std::filesystem::exists(lock_file));
   host::SetLockWaiter(outer);
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/program_stop.hpp"
+#include "host/data_lock.hpp"
 #include "tests/support/headless.hpp"
 
 namespace pwk {
@@ -290,7 +291,8 @@ TEST_F(HostFiles, AFailedReplaceKeepsTheOldFileWhole) {
                                       }),
               c.number);
     EXPECT_EQ(drive.Read("R.DAT"), "OLD CONTENT\r\n");
-    EXPECT_EQ(Names(drive.Root() + "/PWK"), std::vector<std::string>{"R.DAT"});
+    EXPECT_EQ(Names(drive.Root() + "/PWK"),
+              (std::vector<std::string>{host::kLockFileName, "R.DAT"}));
   }
 }
 
@@ -309,7 +311,7 @@ TEST(HostFilesOnMounts, FullDiskLeavesOldFilesWhole) {
   const std::string big(256 * 1024, 'x');
   EXPECT_EQ(StopOf(console.console, [&] { host::ReplaceFile(file, big); }).exit_code, 101);
   EXPECT_EQ(ReadHostFile(file), "OLD\r\n");
-  EXPECT_EQ(Names(disk.Path()), std::vector<std::string>{"R.DAT"});
+  EXPECT_EQ(Names(disk.Path()), (std::vector<std::string>{host::kLockFileName, "R.DAT"}));
 
   EXPECT_EQ(StopOf(console.console, [&] { host::AppendToFile(file, big); }).exit_code, 101);
   EXPECT_EQ(ReadHostFile(file), "OLD\r\n");

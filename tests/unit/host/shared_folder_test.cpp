@@ -155,12 +155,18 @@ TEST_F(SharedFolder, TwoMembersOfTheGroupSaveAfterEachOtherAndKeepItsModeAndGrou
   }
   EXPECT_EQ(drive.Read("CTDATA.DAT"), "IMPORTED\r\nTAPE\r\n");
   for (const auto& entry : std::filesystem::directory_iterator(Pwk()))
-    EXPECT_NE(entry.path().filename().string().rfind(".pwk", 0), 0u) << entry.path();
+    if (entry.path().filename() != host::kLockFileName) {
+      EXPECT_NE(entry.path().filename().string().rfind(".pwk", 0), 0u) << entry.path();
+    }
 
-  // The lock file is owned like the folder, for exactly its writers.
+  // The lock file has the folder's group, for exactly its writers; made by bob's first
+  // save, it is his (only root may give a file away), made by root it is the folder's.
+  const std::string lock_file = Pwk() + "/" + host::kLockFileName;
+  EXPECT_EQ(OwnerOf(lock_file), (Owner{bob, music, 0660}));
+  std::filesystem::remove(lock_file);
   {
     host::DataLock lock(Pwk());
-    EXPECT_EQ(OwnerOf(Pwk() + "/" + host::kLockFileName), (Owner{alice, music, 0660}));
+    EXPECT_EQ(OwnerOf(lock_file), (Owner{alice, music, 0660}));
   }
   // Root's rewrite keeps another owner and group too.
   ASSERT_EQ(::chown(cd.c_str(), bob, music), 0);
@@ -184,6 +190,9 @@ TEST_F(SharedFolder, AUserWhoMayOnlyReadCannotHoldUpASave) {
   ASSERT_EQ(::chmod(Pwk().c_str(), 0755), 0);
   for (const char* name : {"CDDATA.DAT", "CTDATA.DAT", "CONFIG.DAT"})
     drive.Write(name, "A\r\nB\r\n");
+  // A save has made the lock file, so the reader finds it among the files it tries.
+  { host::DataLock first_save(Pwk()); }
+  ASSERT_TRUE(std::filesystem::exists(Pwk() + "/" + host::kLockFileName));
   int to_reader[2], from_reader[2];
   ASSERT_EQ(::pipe(to_reader), 0);
   ASSERT_EQ(::pipe(from_reader), 0);

@@ -328,7 +328,7 @@ TEST_F(ProfileTest, FailedSaveLeavesTheOldProfileWhole) {
     int files = 0;
     for ([[maybe_unused]] const auto& file : std::filesystem::directory_iterator(drive.Data("")))
       ++files;
-    EXPECT_EQ(files, 1) << "a temporary file was left behind";
+    EXPECT_EQ(files, 2) << "a temporary file was left behind (CONFIG.DAT and the lock file)";
   }
 }
 

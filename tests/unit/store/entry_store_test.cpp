@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/program_stop.hpp"
+#include "host/data_lock.hpp"
 #include "host/host_files.hpp"
 #include "store/media.hpp"
 #include "tests/support/headless.hpp"
@@ -246,6 +247,7 @@ TEST_F(EntryStoreTest, RewriteKeepsThePermissionsAndLeavesNoTemporaryFile) {
   EXPECT_EQ(info.st_mode & 07777, 0640u);
   int files = 0;
   for (const auto& item : std::filesystem::directory_iterator(drive.Root() + "/PWK")) {
+    if (item.path().filename() == host::kLockFileName) continue;  // made by the save, kept
     EXPECT_EQ(item.path().filename(), "CDDATA.DAT");
     ++files;
   }
@@ -343,9 +345,10 @@ TEST_F(EntryStoreTest, AFullDiskDuringARewriteLeavesTheOldFileWhole) {
                                     }),
             kErrDiskWrite);
   EXPECT_EQ(drive.Read("CDDATA.DAT"), old);
+  // CDDATA.DAT and the lock file the save made.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drive.Root() + "/PWK"),
                           std::filesystem::directory_iterator()),
-            1);
+            2);
 }
 
 // The reading rules byte by byte, for files far larger than the reader's buffer.
