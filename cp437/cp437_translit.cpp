@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "cp437/cp437.hpp"
 
@@ -49,11 +51,7 @@ bool IsQuestionMark(char32_t ch) {
   return ch == U'\uFE16' || ch == U'\uFE56' || ch == U'\uFF1F';
 }
 
-std::string Transliterate(char32_t ch) {
-  static std::mutex mutex;
-  static iconv_t convert = iconv_open("CP437//TRANSLIT", "UTF-8");
-  if (convert == reinterpret_cast<iconv_t>(-1)) return {};
-  std::lock_guard lock(mutex);
+std::string IconvTransliterate(iconv_t convert, char32_t ch) {
   std::string in = Utf8(ch);
   char out[32];
   char* in_next = in.data();
@@ -70,6 +68,21 @@ std::string Transliterate(char32_t ch) {
   if (bytes == "?" && !IsQuestionMark(ch)) return {};
   for (unsigned char byte : bytes)
     if (byte < 32 || byte == 127) return {};
+  return bytes;
+}
+
+// Each character asked once of iconv: an import asks for the same few a million times,
+// and the answer never changes (the locale used is fixed).
+std::string Transliterate(char32_t ch) {
+  static std::mutex mutex;
+  static iconv_t convert = iconv_open("CP437//TRANSLIT", "UTF-8");
+  static std::unordered_map<char32_t, std::string> known;
+  if (convert == reinterpret_cast<iconv_t>(-1)) return {};
+  std::lock_guard lock(mutex);
+  const auto found = known.find(ch);
+  if (found != known.end()) return found->second;
+  std::string bytes = IconvTransliterate(convert, ch);
+  known.emplace(ch, bytes);
   return bytes;
 }
 

@@ -76,8 +76,13 @@ Converted ToCp437(std::string_view utf8, Conversion conversion) {
   while (at < utf8.size()) {
     const auto lead = static_cast<unsigned char>(utf8[at]);
     if (lead >= 32 && lead < 127) {
-      result.bytes += static_cast<char>(lead);
-      ++at;
+      // A run of printable ASCII, appended whole.
+      size_t end = at + 1;
+      while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) >= 32 &&
+             static_cast<unsigned char>(utf8[end]) < 127)
+        ++end;
+      result.bytes.append(utf8.data() + at, end - at);
+      at = end;
       continue;
     }
     const Decoded decoded = Decode(utf8, at);

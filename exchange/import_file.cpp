@@ -65,7 +65,11 @@ bool Convert(std::string_view utf8, size_t width, const ImportOptions& options, 
     problem = converted.problem;
     return false;
   }
-  text = options.as_is ? std::move(converted.bytes) : UpcaseText(converted.bytes);
+  text = std::move(converted.bytes);
+  // Upper-cased in place, as UpcaseText does it: a to z only.
+  if (!options.as_is)
+    for (char& c : text)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   row.transliterated = row.transliterated || converted.transliterated;
   row.dropped = row.dropped || converted.dropped;
   if (text.size() > width) {

@@ -166,5 +166,14 @@ TEST(Cp437IconvTransliteration, SpellsTheGlyphsOfControlBytes) {
   EXPECT_EQ(Cp437IconvTransliteration(U'\r'), "");
 }
 
+TEST(Cp437IconvTransliteration, GivesTheSameAnswerWhenAskedAgain) {
+  // The second answer comes from what the first one kept, a spelling or none.
+  for (char32_t ch : {U'\u0141', U'\u266A', U'\u2605'}) {
+    const std::string first = Cp437IconvTransliteration(ch);
+    EXPECT_EQ(Cp437IconvTransliteration(ch), first) << static_cast<uint32_t>(ch);
+  }
+  EXPECT_EQ(Cp437IconvTransliteration(U'\u0141'), "L");
+}
+
 }  // namespace
 }  // namespace pwk::exchange
