@@ -24,7 +24,7 @@ namespace {
 // The subcommands, in the order --help lists them: one line each, its setup function
 // declared in the header of its <name>_command.cpp.
 const std::vector<pwk::cli::Subcommand> kSubcommands = {
-    {"export", "write every entry as CSV or JSON", pwk::cli::SetUpExport},
+    {"export", "write every entry as CSV, JSON or one web page", pwk::cli::SetUpExport},
     {"import", "add the entries of a CSV file or a Discogs export", pwk::cli::SetUpImport},
     {"find", "list the entries whose artist or title holds a text", pwk::cli::SetUpFind},
     {"print", "the alphabetical listing of a collection, as the P key prints it",
