@@ -16,7 +16,8 @@ SubcommandRun SetUpOwn(CLI::App& command, const CommonOptions& common) {
       "Exit codes:\n"
       "  0  a collection holds a matching entry\n"
       "  1  no collection does (the output says whether the wish list does)\n"
-      "  2  a usage error, or a data file that cannot be read");
+      "  2  a usage error\n"
+      "  3  the catalogue is not installed, or a data file cannot be read");
   command.add_option("TEXT", *text, "part of an artist or a title")->required();
   return [text, &common] {
     return RunExchange("own", common, [&](const exchange::CommandContext& context) {
